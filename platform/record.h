@@ -1,0 +1,133 @@
+// Plain records list their fields once, in declaration order:
+//
+//   struct AmmoData {
+//       int Index = 0;
+//       bool IsNew = true;
+//       template <class F> void VisitFields(F&& f) { f("Index", Index); f("IsNew", IsNew); }
+//   };
+//
+// ToJson writes the fields in that order; FromJson reads them by name, ignores unknown keys
+// and keeps the record's own value for a key that is missing or of the wrong type.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/math.h"
+
+namespace pf {
+
+template <class T>
+concept Record = requires(T& t) { t.VisitFields([](const char*, auto&) {}); };
+
+template <class T> Json ToJson(const T& value);
+template <class T> bool FromJson(const Json& j, T& value);
+
+namespace detail {
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+}  // namespace detail
+
+template <class T>
+Json ToJson(const T& value) {
+    if constexpr (Record<T>) {
+        Json j = Json::object();
+        const_cast<T&>(value).VisitFields([&j](const char* name, auto& field) { j[name] = ToJson(field); });
+        return j;
+    } else if constexpr (detail::IsVector<T>::value) {
+        Json j = Json::array();
+        for (const auto& e : value) j.push_back(ToJson(e));
+        return j;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return Json(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return Json(static_cast<int64_t>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        return Json(static_cast<int64_t>(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return Json(static_cast<float>(value));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return Json(value);
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        return Json{{"x", value.x}, {"y", value.y}, {"z", value.z}};
+    } else {
+        static_assert(sizeof(T) == 0, "type has no JSON form");
+    }
+}
+
+// False when the value was not of a usable type (the target is left unchanged).
+template <class T>
+bool FromJson(const Json& j, T& value) {
+    if constexpr (Record<T>) {
+        if (!j.is_object()) return false;
+        value.VisitFields([&j](const char* name, auto& field) {
+            auto it = j.find(name);
+            if (it != j.end()) FromJson(*it, field);
+        });
+        return true;
+    } else if constexpr (detail::IsVector<T>::value) {
+        if (!j.is_array()) return false;
+        T out;
+        for (const auto& e : j) {
+            typename T::value_type item{};
+            if (!FromJson(e, item)) return false;
+            out.push_back(std::move(item));
+        }
+        value = std::move(out);
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) return false;
+        value = j.template get<bool>();
+        return true;
+    } else if constexpr (std::is_enum_v<T>) {
+        if (!j.is_number_integer()) return false;
+        value = static_cast<T>(j.template get<int64_t>());
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        if (j.is_number_integer()) { value = static_cast<T>(j.template get<int64_t>()); return true; }
+        return false;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) return false;
+        value = static_cast<T>(j.template get<float>());
+        return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) return false;
+        value = j.template get<std::string>();
+        return true;
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        if (!j.is_object()) return false;
+        Vector3 v = value;
+        FromJson(j.value("x", Json(v.x)), v.x);
+        FromJson(j.value("y", Json(v.y)), v.y);
+        FromJson(j.value("z", Json(v.z)), v.z);
+        value = v;
+        return true;
+    } else {
+        static_assert(sizeof(T) == 0, "type has no JSON form");
+    }
+}
+
+template <class T>
+std::string ToJsonText(const T& value) {
+    return ToJson(value).dump();
+}
+
+// A parse error is a status (with its message), never an exception.
+template <class T>
+bool FromJsonText(std::string_view text, T& value, std::string* error = nullptr) {
+    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) {
+        if (error) *error = "not valid JSON";
+        return false;
+    }
+    if (!FromJson(j, value)) {
+        if (error) *error = "JSON of the wrong shape";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pf
