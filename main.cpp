@@ -1,1 +1,28 @@
-int main() { return 0; }
+// artillery: the game. Windowed by default; --headless runs without a window (tests, scripts, simulations).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "flowfield/bake_command.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/window_backend.h"
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--bake-flowfield") == 0) return RunBakeFlowFieldCommand(argc - 1, argv + 1);
+    pf::RunSettings settings;
+    std::string error;
+    if (!pf::Driver::ParseArgs(argc, argv, settings, error)) {
+        std::fprintf(stderr, "artillery: %s\n%s", error.c_str(), pf::Driver::Usage().c_str());
+        return 2;
+    }
+    if (!settings.headless) {
+        std::string why;
+        if (pf::WindowBackendAvailable(why)) return pf::RunWindowed(settings);
+        std::fprintf(stderr, "artillery: no window (%s); running headless\n", why.c_str());
+        settings.headless = true;
+    }
+    if (!settings.eventsFile.empty()) pf::SetLogEcho(false);
+    pf::Driver driver(settings);
+    return driver.Run();
+}

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/builder.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
@@ -305,6 +306,7 @@ bool Engine::BuildScene(const std::string& name) {
     for (GameObject* r : roots)
         if (r->alive()) r->UpdateActiveInHierarchy(true);
     for (auto& m : modules_) m->SceneLoaded(*scene_);
+    Events::Emit("scene", {{"name", name}});
     return true;
 }
 
