@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "platform/driver/driver.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "tests/support/temp_dir.h"
+
+using namespace pf;
+
+namespace {
+// Logs a random draw every frame, so the event log shows whether runs repeat.
+class Dice : public Component {
+protected:
+    void Update() override { Log("roll " + std::to_string(Random::Range(0, 1000))); }
+};
+
+struct RunResult {
+    int status;
+    std::string out;
+};
+
+RunResult RunGame(const std::string& args) {
+    std::string cmd = std::string(ARTILLERY_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int st = pclose(p);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+}  // namespace
+
+PF_COMPONENT(Dice) {}
+
+class DriverRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.Write("build.json", R"({"scenes": ["Roll"]})");
+        dir.Write("Scenes/Roll.json", R"({"objects": [{"name": "D", "components": [{"type": "Dice"}]}]})");
+    }
+    std::vector<Json> Run(const std::string& script, uint64_t seed) {
+        RunSettings s;
+        s.headless = true;
+        s.memoryPrefs = true;
+        s.assetsDir = dir.path();
+        s.seed = seed;
+        s.scriptText = script;
+        Driver d(s);
+        std::string err;
+        EXPECT_TRUE(d.Start(err)) << err;
+        while (d.Frame()) {
+        }
+        return d.events();
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(DriverRun, SameSeedAndScriptGiveTheSameEventLog) {
+    const std::string script = "at 0.1 press 10 10\n+0.05 release 10 10  # lift\n+0.1 quit\n";
+    auto a = Run(script, 5), b = Run(script, 5), c = Run(script, 6);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a.front()["type"], "scene");
+    EXPECT_EQ(a.back()["type"], "quit");
+    EXPECT_NEAR(a.back()["t"].get<float>(), 0.25f, 0.02f);
+}
+
+TEST(DriverScript, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"press 1 2\nfly 3 4\n", "line 2: unknown command \"fly\""},
+        {"# fine\nat x press 1 2\n", "line 2: at needs a time"},
+        {"tap 5\n", "line 1: tap: expected X Y or @NAME"},
+        {"+1\n", "line 1: missing command"},
+        {"quit now\n", "line 1: quit: quit takes no arguments"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string err;
+        EXPECT_FALSE(Script::Parse(c.text, s, err)) << c.text;
+        EXPECT_EQ(err, c.expect);
+    }
+}
+
+TEST(DriverBinary, BadOptionsAndScriptsExitWithStatusTwo) {
+    testing_support::TempDir dir;
+    std::string bad = dir.Write("bad.txt", "press 1\n");
+    auto r = RunGame("--headless --wobble");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+    r = RunGame("--headless --data-dir " + dir.path() + " --script " + bad);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("line 1"), std::string::npos);
+}
