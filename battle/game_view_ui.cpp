@@ -261,9 +261,9 @@ void GameViewUI::CheckBulletNum() {
                 pf::Events::Emit("offer", {{"state", "open"}});
                 if (ViewManager* v = Views()) v->ShowAmmoView();
             });
-        } else if (ViewManager* v = Views()) {
+        } else {
             pf::Events::Emit("offer", {{"state", "exhausted"}});
-            v->ShowOverView(false, 0);
+            if (ViewManager* v = Views()) v->ShowOverView(false, 0);
         }
     });
 }

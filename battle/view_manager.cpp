@@ -1,0 +1,128 @@
+#include "battle/view_manager.h"
+
+#include "battle/ammo_view_ui.h"
+#include "battle/camera_control.h"
+#include "battle/game_view_ui.h"
+#include "core/constant.h"
+#include "core/report_manager.h"
+#include "platform/events.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+
+using pf::GameObject;
+
+PF_COMPONENT(ViewManager) {}
+
+namespace {
+GameObject* Child(pf::Transform* t, const char* name) {
+    pf::Transform* c = t->Find(name);
+    return c ? c->gameObject() : nullptr;
+}
+void Show(const pf::Handle<GameObject>& h, bool on) {
+    if (GameObject* g = h.get()) g->SetActive(on);
+}
+}  // namespace
+
+void ViewManager::Awake() {
+    instance = this;
+    if (const pf::Template* t = pf::Resources::LoadTemplate("UI/AmmoUI")) {
+        GameObject* copy = pf::Instantiate(t, transform());
+        AmmoViewUI_ = copy;
+        ammoViewUI = copy->GetComponent<AmmoViewUI>();
+    }
+}
+
+void ViewManager::Start() {
+    StartViewUI = Child(transform(), "Start");
+    GameViewUI_ = Child(transform(), "Game");
+    OverViewUI = Child(transform(), "Over");
+    UnlockViewUI = Child(transform(), "Unlock");
+    if (GameObject* g = GameViewUI_.get()) gameViewUI = g->GetComponent<GameViewUI>();
+    Show(StartViewUI, false);
+    Show(GameViewUI_, false);
+    Show(OverViewUI, false);
+    Show(UnlockViewUI, false);
+    const Constant& c = Constant::Instance();
+    if (c.CurLevel != 1 && c.CurLevel <= c.OpenBuildLvl) Show(StartViewUI, true);
+}
+
+void ViewManager::StartGame() {
+    Constant::Instance().GameState = _GameState::Game;
+    Show(StartViewUI, false);
+    Show(OverViewUI, false);
+    Show(GameViewUI_, true);
+    if (GameViewUI* hud = gameViewUI.get()) hud->SetGameShowUI();
+    if (CameraControl* cam = CameraControl::intance.get()) cam->ChangeCamera();
+    pf::Events::Emit("gameStart", {{"level", Constant::Instance().CurLevel}});
+}
+
+void ViewManager::ShowOverView(bool type, int indexFail) {
+    Constant& c = Constant::Instance();
+    if (c.GameState == _GameState::Over) return;
+    c.GameState = _GameState::Over;
+    pf::Events::Emit("levelEnd", {{"win", type}, {"failIndex", indexFail}});
+    if (c.CurLevel == 1) ReportManager::Instance().ReportEvent("gameOver");
+    pf::Handle<ViewManager> self(this);
+    auto switchScreens = [self] {
+        if (ViewManager* v = self.get()) {
+            Show(v->StartViewUI, false);
+            Show(v->GameViewUI_, false);
+            Show(v->OverViewUI, true);
+        }
+    };
+    if (type) {
+        StartDelay(2.5f, switchScreens);
+    } else {
+        std::string text;
+        if (indexFail >= 0 && indexFail < static_cast<int>(c.FailText.size())) text = c.FailText[indexFail];
+        // The end-of-level text replaces whatever tip shows, so a hit's tip cannot swallow it.
+        StartDelay(0.5f, [self, text] {
+            if (ViewManager* v = self.get()) v->ShowTipNow(text, true);
+        });
+        StartDelay(3.0f, switchScreens);
+    }
+}
+
+void ViewManager::ShowAmmoView() {
+    Show(AmmoViewUI_, true);
+    if (AmmoViewUI* a = ammoViewUI.get()) a->ShowOrHide(true);
+}
+
+void ViewManager::ShowUnlockView() {
+    Show(OverViewUI, false);
+    Show(UnlockViewUI, true);
+}
+
+void ViewManager::ShowTip(const std::string& str) { ShowTipNow(str, false); }
+
+void ViewManager::ShowTipNow(const std::string& str, bool replace) {
+    GameObject* tip = tipObj.get();
+    if (tip && tip->activeSelf() && !replace) return;
+    if (!tip) {
+        const pf::Template* t = pf::Resources::LoadTemplate("UI/imgTip");
+        if (!t) return;
+        tip = pf::Instantiate(t, transform());
+        tip->transform()->SetAsLastSibling();
+        tipObj = tip;
+    }
+    tip->SetActive(true);
+    tipText_ = str;
+    pf::Events::Emit("tip", {{"text", str}});
+    // A newer tip owns the hide; the older hide is dropped.
+    tipHide_.Stop();
+    pf::Handle<ViewManager> self(this);
+    tipHide_ = StartDelay(2.0f, [self] {
+        if (ViewManager* v = self.get())
+            if (GameObject* t = v->tipObj.get()) t->SetActive(false);
+    });
+}
+
+std::string ViewManager::CurrentTip() const {
+    GameObject* tip = tipObj.get();
+    return tip && tip->activeSelf() ? tipText_ : std::string();
+}
+
+GameObject* ViewManager::CreateStartTip() {
+    const pf::Template* t = pf::Resources::LoadTemplate("UI/StartTip");
+    return t ? pf::Instantiate(t, transform()) : nullptr;
+}

@@ -1,0 +1,58 @@
+// Loads an authored level headless with the real assets folder and steps it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "battle/enemy_control.h"
+#include "battle/level_manager.h"
+#include "battle/rocket.h"
+#include "battle/view_manager.h"
+#include "battle/weapon_control.h"
+#include "core/constant.h"
+#include "core/constant_config.h"
+#include "core/data_manager.h"
+#include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+
+class LevelFixture : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 60;
+
+    void SetUp() override {
+        Constant::ResetForTests();
+        DataManager::ResetForTests();
+        Constant::Instance().GatherWeaponAttributes();
+        pf::Random::InitState(7);
+    }
+    void TearDown() override { engine.reset(); }
+
+    void Load(const std::string& scene, int level) {
+        Constant::Instance().CurLevel = level;
+        pf::EngineOptions o;
+        o.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
+        engine = std::make_unique<pf::Engine>(o);
+        ASSERT_TRUE(engine->LoadSceneNow(scene));
+        Step(2);
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) engine->Step(kDt);
+    }
+    // Steps until the shells of the weapon have landed (or the time runs out).
+    void Fly(float seconds = 8) { Step(static_cast<int>(seconds / kDt)); }
+
+    LevelManager* lm() const { return LevelManager::Instance.get(); }
+    WeaponControl* weapon() const { return WeaponControl::Current(); }
+    EnemyControl* unit(const std::string& name) const {
+        pf::GameObject* go = engine->scene()->FindObject(name, true);
+        return go ? go->GetComponent<EnemyControl>() : nullptr;
+    }
+    pf::Vector3 at(const std::string& name) const { return unit(name)->transform()->position(); }
+    void Fire(pf::Vector3 aim) { weapon()->ShootRocket(aim); }
+
+    std::unique_ptr<pf::Engine> engine;
+};
