@@ -3,14 +3,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "flowfield/flow_baker.h"
+#include "flowfield/flow_field_agent.h"
+#include "flowfield/flow_field_pathfinding.h"
 #include "flowfield/flow_grid.h"
+#include "platform/engine.h"
+#include "platform/log.h"
 #include "tests/flowfield/grid_dijkstra.h"
 #include "tests/flowfield/grid_maps.h"
 
@@ -132,8 +140,104 @@ void BM_FindPath10k(benchmark::State& state) {
     state.SetLabel(kKindNames[kind]);
 }
 
+// Agents in two crossing streams (left to right, bottom to top) over a 256 x 256 map with 20 % blocks,
+// sent back when they arrive, for 60 s of game time at 60 frames a second.
+void BM_Agents(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int size = 256, frames = 60 * 60;
+    const float dt = 1.0f / 60.0f;
+    pf::SetLogEcho(false);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_flowfield_assets";
+    std::filesystem::create_directories(dir / "Scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Flow"]})";
+    std::ofstream(dir / "Scenes" / "Flow.json") << R"({"objects": []})";
+    const gridmaps::GridMap m = MakeMap(kBlocks20, size, 0);
+
+    double frameMsTotal = 0, worstFrame = 0, arrivals = 0, searches = 0, leaked = 0, agentMs = 0;
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pf::EngineOptions options;
+        options.assetsDir = dir.string();
+        auto engine = std::make_unique<pf::Engine>(options);
+        engine->LoadSceneNow("Flow");
+        pf::GameObject* gridObject = pf::GameObject::Create("Grid");
+        auto* grid = gridObject->AddComponent<FlowFieldPathfinding>();
+        grid->Grid = {0, 0};
+        grid->map = std::make_shared<pf::Texture2D>(gridmaps::ToTexture(m));
+        engine->Step(dt);
+
+        std::mt19937 rng(99);
+        std::uniform_int_distribution<int> along(0, size - 1), band(0, 15);
+        auto freeNear = [&](int x, int y) {
+            for (int r = 0; r < size; ++r)
+                for (int dx = -r; dx <= r; ++dx)
+                    for (int dy = -r; dy <= r; ++dy)
+                        if (m.walkable(x + dx, y + dy))
+                            return pf::Vector3(static_cast<float>(x + dx), 0, static_cast<float>(y + dy));
+            return pf::Vector3(static_cast<float>(x), 0, static_cast<float>(y));
+        };
+        struct Walker {
+            FlowFieldAgent* agent;
+            pf::Vector3 a, b;
+            bool toB = true;
+        };
+        std::vector<Walker> walkers;
+        for (int i = 0; i < count; ++i) {
+            const bool horizontal = i % 2 == 0;
+            const int lane = along(rng), start = band(rng), end = size - 1 - band(rng);
+            const pf::Vector3 a = horizontal ? freeNear(start, lane) : freeNear(lane, start);
+            const pf::Vector3 b = horizontal ? freeNear(end, lane) : freeNear(lane, end);
+            pf::GameObject* go = pf::GameObject::Create("Walker");
+            go->transform()->SetPosition(a);
+            walkers.push_back({go->AddComponent<FlowFieldAgent>(), a, b});
+        }
+        const uint64_t searchesBefore = grid->grid().searchCount();
+        state.ResumeTiming();
+
+        auto t0 = Clock::now();
+        for (Walker& w : walkers) w.agent->SetMoveTarget(w.b, 10.0f, 10, 10);
+        for (int f = 0; f < frames; ++f) {
+            auto f0 = Clock::now();
+            for (Walker& w : walkers) {
+                w.agent->myUpdate(dt);
+                if (w.agent->IsEnd()) {
+                    arrivals += 1;
+                    w.toB = !w.toB;
+                    w.agent->SetMoveTarget(w.toB ? w.b : w.a, 10.0f, 10, 10);
+                }
+            }
+            const double ms = Ms(Clock::now() - f0);
+            frameMs.push_back(ms);
+            frameMsTotal += ms;
+            worstFrame = std::max(worstFrame, ms);
+            engine->Step(dt);
+        }
+        agentMs += Ms(Clock::now() - t0);
+
+        state.PauseTiming();
+        searches += static_cast<double>(grid->grid().searchCount() - searchesBefore);
+        std::set<const Point*> held;
+        for (Walker& w : walkers)
+            for (const Point* p : w.agent->heldCells()) held.insert(p);
+        leaked += grid->grid().ReservedCellCount() - static_cast<int>(held.size());
+        engine.reset();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["frame_mean_ms"] = frameMsTotal / (runs * frames);
+    state.counters["frame_p95_ms"] = frameMs[frameMs.size() * 95 / 100];
+    state.counters["frame_max_ms"] = worstFrame;
+    state.counters["searches/frame"] = searches / (runs * frames);
+    state.counters["arrivals"] = arrivals / runs;
+    state.counters["leaked_cells"] = leaked / runs;
+    state.counters["x_realtime"] = 60.0 * 1000.0 / (agentMs / runs);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Agents)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Bake)->Apply(BakeArgs);
 BENCHMARK(BM_BoostDijkstra)->Apply(BakeArgs);
 BENCHMARK(BM_FindPath10k)->Arg(kOpen)->Arg(kBlocks20)->Arg(kMaze)->Unit(benchmark::kMillisecond)->Iterations(1);

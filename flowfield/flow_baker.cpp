@@ -36,11 +36,12 @@ void FlowBaker::ReadMap(const pf::Texture2D& map) {
         }
 }
 
-std::optional<Point> FlowBaker::WorldToPoint(pf::Vector3 p, pf::Vector3 origin, float gridSize, pf::Vector2 grid) const {
+std::optional<Point> FlowBaker::WorldToPoint(pf::Vector3 p, pf::Vector3 origin, float gridSize, pf::Vector2 grid,
+                                             int width, int height) {
     if (!(gridSize > 0.0f)) return std::nullopt;
     const float gx = grid.x * 0.5f + (p.x - origin.x) / gridSize + kCellSnap;
     const float gy = grid.y * 0.5f + (p.z - origin.z) / gridSize + kCellSnap;
-    if (!(gx >= 0.0f && gy >= 0.0f && gx < static_cast<float>(width_) && gy < static_cast<float>(height_)))
+    if (!(gx >= 0.0f && gy >= 0.0f && gx < static_cast<float>(width) && gy < static_cast<float>(height)))
         return std::nullopt;
     Point out;
     out.x = static_cast<int>(gx);

@@ -29,8 +29,13 @@ public:
     // None also when nothing was read: the texture takes its size from the map.
     std::optional<pf::Texture2D> SetWeight(bool returnTexture);
 
-    // The baker's own cell lookup: half of grid is the cell under origin. A new Point with x, y set.
-    std::optional<Point> WorldToPoint(pf::Vector3 p, pf::Vector3 origin, float gridSize, pf::Vector2 grid) const;
+    // The baker's own cell lookup: half of grid is the cell under origin. A new Point with x, y set, or
+    // none off a map of the given size (the one read, when not given).
+    static std::optional<Point> WorldToPoint(pf::Vector3 p, pf::Vector3 origin, float gridSize, pf::Vector2 grid,
+                                             int width, int height);
+    std::optional<Point> WorldToPoint(pf::Vector3 p, pf::Vector3 origin, float gridSize, pf::Vector2 grid) const {
+        return WorldToPoint(p, origin, gridSize, grid, width_, height_);
+    }
 
     // The fixed 9 x 9 self-test; writes the grid before and after a unit-step spread to the log.
     static void Test();

@@ -105,6 +105,7 @@ void FlowGrid::SetPointMaskSize(const Point& p, float sizeX, float sizeY, float 
 std::vector<Point*> FlowGrid::FindPath(Point* begin, Point* end) {
     std::vector<Point*> answer;
     lastExpanded_ = 0;
+    ++searchCount_;
     if (!Owns(begin) || !Owns(end)) return answer;
 
     open_.clear();

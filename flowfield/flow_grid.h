@@ -66,8 +66,9 @@ public:
     void Release(const Point& p);
     int ReservedCellCount() const;
 
-    // Cells expanded by the last FindPath.
+    // Cells expanded by the last FindPath, and searches run since the grid was made.
     int lastExpanded() const { return lastExpanded_; }
+    uint64_t searchCount() const { return searchCount_; }
 
     // A resampled copy: each pixel takes the source sampled at its texel centre, clamped at the borders.
     static pf::Texture2D ScaleTexture(const pf::Texture2D& texture, float targetWidth, float targetHeight);
@@ -94,4 +95,5 @@ private:
     std::vector<OpenEntry> open_;
     std::vector<Point*> touched_;
     int lastExpanded_ = 0;
+    uint64_t searchCount_ = 0;
 };
