@@ -48,7 +48,7 @@ void AmmoViewUI::ClickOk() { Grant(); }
 
 void AmmoViewUI::Grant() {
     if (ViewManager* vm = ViewManager::instance.get())
-        if (GameViewUI* hud = vm->gameViewUI.get()) hud->BulletNumber += Constant::Instance().AmmoRewardNum;
+        if (GameViewUI* hud = vm->gameViewUI.get()) hud->AddBullet();
     Hide();
 }
 

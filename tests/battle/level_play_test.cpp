@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "tests/battle/level_fixture.h"
+
+using pf::Vector3;
+
+class LevelPlay : public LevelFixture {};
+
+TEST_F(LevelPlay, Level1GathersItsUnitsAndStartsAtOnce) {
+    pf::EventCapture events;
+    Load("Lv1", 1);
+    ASSERT_NE(lm(), nullptr);
+    EXPECT_EQ(lm()->TaskName, "Task1");
+    EXPECT_EQ(lm()->CurLevelEnemyNum, 3);  // two soldiers and a tank; the bystander is no target
+    EXPECT_EQ(lm()->ListEnemyControl.size(), 6u);
+    EXPECT_EQ(lm()->MayAttackList().size(), 2u);
+    EXPECT_EQ(Constant::Instance().GameState, _GameState::Game);
+    ASSERT_EQ(events.count("units"), 1);
+    EXPECT_EQ(events.of("units")[0]["units"].size(), 6u);
+    ASSERT_NE(weapon(), nullptr);
+    EXPECT_FLOAT_EQ(weapon()->transform()->position().z, -45);
+}
+
+TEST_F(LevelPlay, LevelTwoWaitsForTheStartScreen) {
+    Load("Lv2", 2);
+    EXPECT_EQ(Constant::Instance().GameState, _GameState::Start);
+    EXPECT_EQ(lm()->CurHostageNum, 1);
+}
+
+TEST_F(LevelPlay, ShellsFlyToTheAimPointAndTheLastTargetWinsTheLevel) {
+    pf::EventCapture events;
+    Load("Lv1", 1);
+    for (const char* name : {"Soldier_1", "Soldier_2", "Tank_1"}) {
+        for (int shot = 0; shot < 6 && !unit(name)->isDeath; ++shot) {
+            Fire(at(name));
+            Fly(6);
+        }
+        EXPECT_TRUE(unit(name)->isDeath) << name;
+    }
+    EXPECT_EQ(lm()->CurLevelEnemyNum, 0);
+    ASSERT_EQ(events.count("levelEnd"), 1);
+    EXPECT_TRUE(events.of("levelEnd")[0]["win"].get<bool>());
+    EXPECT_GE(events.count("shot"), 3);
+    EXPECT_GE(events.count("explosion"), 3);
+    EXPECT_EQ(events.count("death"), 3);
+    // The kill summary counts the kinds of the enemy side.
+    ASSERT_EQ(lm()->LevelEnemy.size(), 2u);
+    EXPECT_EQ(lm()->KillNum[0], 2);
+}
+
+TEST_F(LevelPlay, AShellLandsAtItsAimPoint) {
+    pf::EventCapture events;
+    Load("Lv1", 1);
+    const Vector3 aim{10, 0, 0};
+    Fire(aim);
+    Fly(6);
+    ASSERT_GE(events.count("explosion"), 1);
+    const auto c = events.of("explosion")[0]["centre"];
+    EXPECT_NEAR(c[0].get<float>(), aim.x, 0.6f);
+    EXPECT_NEAR(c[2].get<float>(), aim.z, 0.6f);
+    EXPECT_EQ(events.count("miss"), 1);  // nobody within the ring
+}
+
+TEST_F(LevelPlay, TheRingHurtsOnlyUnitsWithinOneOfTheBlastHeight) {
+    Load("Lv1", 1);
+    EnemyControl* s = unit("Soldier_1");
+    const float full = s->Hp;
+    // A blast 3 above the soldier reaches nobody on the ground.
+    lm()->MakeDamage(nullptr, at("Soldier_1") + Vector3{0, 3, 0}, 3, 10, Vector3{}, false);
+    EXPECT_EQ(s->Hp, full);
+    lm()->MakeDamage(nullptr, at("Soldier_1") + Vector3{0.5f, 0.5f, 0}, 3, 10, Vector3{}, false);
+    EXPECT_EQ(s->Hp, full - 0.25f * full);  // a weapon hit of 10 is raised to 25 %
+}
+
+TEST_F(LevelPlay, DamageClampOfWeaponHits) {
+    Load("Lv1", 1);
+    EnemyControl* tank = unit("Tank_1");
+    const float T = tank->totalHp();
+    struct Case {
+        float damage;
+        bool weapon;
+        float taken;
+    } cases[] = {{10, true, 0.25f * T}, {0.9f * T, true, 0.75f * T}, {10, false, 10}};
+    for (const Case& c : cases) {
+        tank->Hp = T;
+        tank->MakeDamage(c.damage, {}, {}, c.weapon);
+        EXPECT_FLOAT_EQ(T - tank->Hp, c.taken) << c.damage;
+    }
+    tank->Hp = 0.2f * T;
+    tank->MakeDamage(0.1f * T, {}, {}, true);  // raised to 25 %: kills
+    EXPECT_TRUE(tank->isDeath);
+}
+
+TEST_F(LevelPlay, AHostageKilledByThePlayerLosesTheLevelAndTheFirstEndCounts) {
+    pf::EventCapture events;
+    Load("Lv2", 2);
+    ViewManager::instance->StartGame();
+    EnemyControl* hostage = unit("Hostage_1");
+    hostage->MakeDamage(100000, {}, {}, true);
+    EXPECT_EQ(lm()->CurHostageNum, 0);
+    // A later win in the same blast changes nothing.
+    for (const char* name : {"Soldier_1", "Car_1", "Tank_1"}) unit(name)->MakeDamage(100000, {}, {}, true);
+    ASSERT_EQ(events.count("levelEnd"), 1);
+    EXPECT_FALSE(events.of("levelEnd")[0]["win"].get<bool>());
+    EXPECT_EQ(events.of("levelEnd")[0]["failIndex"].get<int>(), 1);
+    Step(40);
+    EXPECT_EQ(ViewManager::instance->CurrentTip(), "The hostages are all dead!");
+}
+
+TEST_F(LevelPlay, OnlyCountedUnitsLowerTheCounts) {
+    Load("Lv1", 1);
+    // A friendly fighter reporting itself as an enemy target was never counted.
+    EnemyControl* friendUnit = unit("Friend_1");
+    lm()->ClearListControl(friendUnit, CampType::Enemy, EnemyCampType::Enemy);
+    EXPECT_EQ(lm()->CurLevelEnemyNum, 3);
+}
+
+TEST_F(LevelPlay, BystanderNearABlastFlees) {
+    pf::EventCapture events;
+    Load("Lv1", 1);
+    lm()->ActorAffectRange(at("Bystander_1") + Vector3{2, 0, 0}, 10);
+    Step(5);
+    EXPECT_EQ(unit("Bystander_1")->aiState, AIState::Run);
+    EXPECT_EQ(events.count("flee"), 1);
+    // Without a point on the mesh it gives up after 4 s.
+    Step(4 * 60 + 5);
+    EXPECT_EQ(unit("Bystander_1")->aiState, AIState::Idle);
+}
+
+TEST_F(LevelPlay, EnemiesFireBurstsAtFriendlyUnits) {
+    pf::EventCapture events;
+    Load("Lv1", 1);
+    EnemyControl* s = unit("Soldier_1");
+    s->AttackRange = 100;
+    s->WarningRange = 100;
+    Step(60 * 10);
+    EXPECT_GE(events.count("unitShot"), 1);
+    for (const auto& e : events.of("unitShot")) EXPECT_NE(e["name"].get<std::string>(), "Friend_1");
+    EXPECT_NE(s->attackTarget(), nullptr);
+}
+
+TEST_F(LevelPlay, TheAimTestIsWrapAware) {
+    pf::EventCapture events;
+    Load("Lv1", 1);
+    // Straight ahead along +z: the yaw read back may sit just below 360.
+    Fire({0, 0, 30});
+    Step(2);
+    EXPECT_FALSE(weapon()->isAimRotate);
+    EXPECT_EQ(weapon()->BulletList.size(), 1u);
+}
