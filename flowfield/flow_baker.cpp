@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kCellSnap = 1e-4f;  // see FlowGrid: a point on a cell corner belongs to that cell
+constexpr double kCellSnap = 1e-3;  // as in FlowGrid: a point on a cell corner belongs to that cell
 
 // The step back to the neighbour a cell was reached from, as a colour channel: (1 - d) / 2 in reals.
 constexpr float Code(int d) { return (1.0f - static_cast<float>(d)) / 2.0f; }
@@ -39,10 +39,9 @@ void FlowBaker::ReadMap(const pf::Texture2D& map) {
 std::optional<Point> FlowBaker::WorldToPoint(pf::Vector3 p, pf::Vector3 origin, float gridSize, pf::Vector2 grid,
                                              int width, int height) {
     if (!(gridSize > 0.0f)) return std::nullopt;
-    const float gx = grid.x * 0.5f + (p.x - origin.x) / gridSize + kCellSnap;
-    const float gy = grid.y * 0.5f + (p.z - origin.z) / gridSize + kCellSnap;
-    if (!(gx >= 0.0f && gy >= 0.0f && gx < static_cast<float>(width) && gy < static_cast<float>(height)))
-        return std::nullopt;
+    const double gx = grid.x * 0.5 + (static_cast<double>(p.x) - origin.x) / gridSize + kCellSnap;
+    const double gy = grid.y * 0.5 + (static_cast<double>(p.z) - origin.z) / gridSize + kCellSnap;
+    if (!(gx >= 0.0 && gy >= 0.0 && gx < width && gy < height)) return std::nullopt;
     Point out;
     out.x = static_cast<int>(gx);
     out.y = static_cast<int>(gy);

@@ -5,8 +5,9 @@
 
 namespace {
 
-// A point standing exactly on a cell's position must land in that cell despite float error.
-constexpr float kCellSnap = 1e-4f;
+// A point standing on a cell's position must land in that cell despite float error, so the lookup runs in
+// double and a point within a thousandth of a cell below a boundary counts as past it.
+constexpr double kCellSnap = 1e-3;
 
 // Stable order of the open list: lower weight first, then earlier insertion.
 struct OpenLater {
@@ -59,11 +60,10 @@ void FlowGrid::Build(const pf::Texture2D& map, pf::Vector3 origin, pf::Vector2 g
 
 Point* FlowGrid::WorldToPoint(pf::Vector3 p, pf::Vector3 origin) {
     if (!(gridSize_ > 0.0f)) return nullptr;
-    const float gx = grid_.x + (p.x - origin.x) / gridSize_ + kCellSnap;
-    const float gz = grid_.y + (p.z - origin.z) / gridSize_ + kCellSnap;
+    const double gx = grid_.x + (static_cast<double>(p.x) - origin.x) / gridSize_ + kCellSnap;
+    const double gz = grid_.y + (static_cast<double>(p.z) - origin.z) / gridSize_ + kCellSnap;
     // Written so that NaN falls outside too.
-    if (!(gx >= 0.0f && gz >= 0.0f && gx < static_cast<float>(width_) && gz < static_cast<float>(height_)))
-        return nullptr;
+    if (!(gx >= 0.0 && gz >= 0.0 && gx < width_ && gz < height_)) return nullptr;
     return GetPoint(static_cast<int>(gx), static_cast<int>(gz));
 }
 

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <sys/wait.h>
 
 #include "flowfield/bake_command.h"
 #include "flowfield/flow_baker.h"
 #include "tests/flowfield/grid_maps.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,18 +28,14 @@ int Bake(std::vector<std::string> args) {
 class BakeCommand : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("flowbake_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
         gridmaps::GridMap m = gridmaps::Maze(31, 21, 5);
         gridmaps::AddGoals(m, 2, 6);
         map_ = gridmaps::ToTexture(m);
         ASSERT_TRUE(map_.SavePng(path("map.png")));
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return (fs::path(dir_.path()) / name).string(); }
 
-    fs::path dir_;
+    testing_support::TempDir dir_;
     pf::Texture2D map_;
 };
 
@@ -96,4 +94,18 @@ TEST_F(BakeCommand, UnwritableOutputFails) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Bake({path("map.png"), path("no/such/dir/field.raw")}), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+}
+
+// The game's own command line reaches the same bake.
+TEST_F(BakeCommand, GameBinaryBakes) {
+    const std::string binary = ARTILLERY_BINARY;
+    if (binary.empty() || !fs::exists(binary)) GTEST_SKIP() << "no game binary";
+    auto run = [&](const std::string& args) {
+        const int status = std::system((binary + " --bake-flowfield " + args + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("'" + path("map.png") + "' '" + path("field.png") + "'"), 0);
+    EXPECT_TRUE(fs::exists(path("field.raw")));
+    EXPECT_EQ(run("'" + path("map.png") + "'"), 2);
+    EXPECT_EQ(run("'" + path("missing.png") + "' '" + path("x.raw") + "'"), 1);
 }

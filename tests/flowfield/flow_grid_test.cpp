@@ -143,6 +143,12 @@ TEST(FlowGrid, WorldToPointBoundsAndCellPositions) {
     Point* moved = g.WorldToPoint({0.01f, 0, 0.01f}, {0.3f, 0, 0});
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->Index, 1);
+    // Far from the world origin, on a wide grid, as well.
+    FlowGrid wide;
+    const Vector3 far(1000.0f, 0, -500.0f);
+    wide.Build(gridmaps::ToTexture(GridMap(1500, 2)), far, {700, 1}, 0.3f);
+    for (int x = 0; x < wide.width(); ++x)
+        for (int y = 0; y < wide.height(); ++y) ASSERT_EQ(wide.WorldToPoint(wide.GetPoint(x, y)->position, far), wide.GetPoint(x, y)) << x;
     FlowGrid zero = MakeGrid(m, 0.0f);
     EXPECT_EQ(zero.WorldToPoint({1, 0, 1}, origin), nullptr);
     EXPECT_EQ(g.GetMask({-100, 0, 0}, origin), -1);
