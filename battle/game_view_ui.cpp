@@ -97,9 +97,13 @@ bool InGame() { return Constant::Instance().GameState == _GameState::Game; }
 }  // namespace
 
 std::string GameViewUI::CountDownText(int seconds) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 60, seconds % 60);
-    return buf;
+    // Two digits after the sign, as the count's format pads them.
+    auto d2 = [](int v) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, v < 0 ? "-%02d" : "%02d", v < 0 ? -v : v);
+        return std::string(buf);
+    };
+    return d2(seconds / 60) + ":" + d2(seconds % 60);
 }
 
 bool GameViewUI::OwnsAbility() const {

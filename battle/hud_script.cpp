@@ -1,0 +1,148 @@
+// Driver script commands that play the HUD as a player would: "aim NAME [DX DZ]" presses the drag area and
+// steers the finger until the crosshair's ground point lies on the object; "fire" lets the shot go.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "battle/camera_control.h"
+#include "battle/drag_ui_control.h"
+#include "battle/game_view_ui.h"
+#include "battle/hud_widgets.h"
+#include "platform/driver/script.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+using pf::Vector2;
+using pf::Vector3;
+
+namespace {
+
+GameViewUI* Hud() {
+    pf::Scene* s = pf::SceneManager::GetActiveScene();
+    if (!s) return nullptr;
+    for (pf::GameObject* root : s->GetRootGameObjects())
+        if (GameViewUI* h = root->GetComponentInChildren<GameViewUI>(true)) return h;
+    return nullptr;
+}
+
+DragUIControl* Area(GameViewUI* h) {
+    if (!h || !h->AimCtr || !h->AimCtr->activeInHierarchy()) return nullptr;
+    return h->AimCtr->GetComponent<DragUIControl>();
+}
+
+// Where the finger presses: the middle of the lower half, clear of the crosshair and the buttons.
+const Vector2 kPress{540, 700};
+constexpr float kLimit = 10.0f;    // game seconds to bring the target under the crosshair
+constexpr float kClose = 0.25f;    // world units
+constexpr float kGain = 4.0f;      // per second: how quickly the pan closes the gap
+
+class AimCommand : public pf::ScriptCommand {
+public:
+    AimCommand(std::string name, float dx, float dz) : name_(std::move(name)), dx_(dx), dz_(dz) {}
+
+    bool Step(pf::Driver&, std::string& failure) override {
+        if (start_ < 0) start_ = pf::Time::time();
+        if (pf::Time::time() - start_ > kLimit) {
+            failure = "aim " + name_ + ": not under the crosshair within 10 s";
+            return true;
+        }
+        pf::GameObject* target = pf::GameObject::Find(name_);
+        if (!target) {
+            failure = "aim " + name_ + ": no such object";
+            return true;
+        }
+        GameViewUI* h = Hud();
+        CameraControl* cam = CameraControl::intance.get();
+        DragUIControl* area = Area(h);
+        if (!h || !cam || !area) return false;  // the controls are hidden during a shot: wait
+        if (!area->isDrag) {
+            area->OnPointerDown(kPress);
+            finger_ = kPress;
+            return false;
+        }
+        const Vector3 goal = target->transform()->position() + Vector3{dx_, 0, dz_};
+        const Vector3 aim = h->AimPoint();
+        Vector3 gap = goal - aim;
+        gap.y = 0;
+        if (gap.magnitude() < kClose) {
+            // Hold the finger on its press point: the pan stops, the finger stays down.
+            area->OnDrag(kPress + Vector2{0.001f, 0});
+            area->OnDrag(kPress);
+            return true;
+        }
+        Vector3 right = cam->transform()->right(), up = cam->transform()->up();
+        right.y = 0, up.y = 0;
+        const float speed = std::fmax(cam->DragSpeed, 1e-3f);
+        const float sx = right.sqrMagnitude() > 1e-6f ? Vector3::Dot(gap, right) / right.sqrMagnitude() : 0;
+        const float sy = up.sqrMagnitude() > 1e-6f ? Vector3::Dot(gap, up) / up.sqrMagnitude() : 0;
+        Vector2 offset = Vector2{sx, sy} * (kGain * area->radius / speed);
+        if (offset.magnitude() > area->radius) offset = offset * (area->radius / offset.magnitude());
+        finger_ = kPress + offset;
+        area->OnDrag(finger_);
+        return false;
+    }
+
+private:
+    std::string name_;
+    float dx_, dz_;
+    float start_ = -1;
+    Vector2 finger_;
+};
+
+class FireCommand : public pf::ScriptCommand {
+public:
+    bool Step(pf::Driver&, std::string& failure) override {
+        GameViewUI* h = Hud();
+        if (!h) {
+            failure = "fire: no HUD in this scene";
+            return true;
+        }
+        DragUIControl* area = Area(h);
+        if (h->isShowShootBtn) {
+            if (area && area->isDrag) area->OnPointerUp(area->CurMovePos);
+            if (HudButton* b = h->ShootBtn ? h->ShootBtn->GetComponent<HudButton>() : nullptr) b->Click();
+            else h->ClickShootBtn();
+            return true;
+        }
+        if (!area) {
+            failure = "fire: the drag area is hidden";
+            return true;
+        }
+        if (!area->isDrag) area->OnPointerDown(kPress);
+        if (area->DownTime <= area->DownTimelimit) return false;  // hold as long as a release needs
+        area->OnPointerUp(area->CurMovePos);
+        return true;
+    }
+};
+
+const bool kRegistered = [] {
+    pf::ScriptCommands::Register("aim", [](const std::vector<std::string>& args, std::string& error)
+                                            -> std::unique_ptr<pf::ScriptCommand> {
+        if (args.size() != 1 && args.size() != 3) {
+            error = "aim NAME [DX DZ]";
+            return nullptr;
+        }
+        float dx = 0, dz = 0;
+        if (args.size() == 3) {
+            try {
+                dx = std::stof(args[1]);
+                dz = std::stof(args[2]);
+            } catch (...) {
+                error = "aim: DX and DZ are numbers";
+                return nullptr;
+            }
+        }
+        return std::make_unique<AimCommand>(args[0], dx, dz);
+    });
+    pf::ScriptCommands::Register("fire", [](const std::vector<std::string>& args, std::string& error)
+                                             -> std::unique_ptr<pf::ScriptCommand> {
+        if (!args.empty()) {
+            error = "fire takes no arguments";
+            return nullptr;
+        }
+        return std::make_unique<FireCommand>();
+    });
+    return true;
+}();
+
+}  // namespace
