@@ -1,5 +1,6 @@
 #include "flowfield/markers.h"
 
+#include "platform/animator.h"
 #include "platform/registry.h"
 
 PF_ENUM_NAMES(WallItem::WallType, "Wall", "Pagoda");
@@ -34,7 +35,9 @@ pf::TaskHandle Bomb::DelayBlast(float time) {
 }
 
 void WallItem::ShowBoom() {
-    // TODO(animation): play "GatesBoom" on this object's animator, when it has one, before the door.
+    pf::Animator* animator = GetComponent<pf::Animator>();
+    if (!animator) return;
+    animator->Play("GatesBoom");
     if (pf::GameObject* door = doorBoom.get()) {
         door->transform()->SetPosition(transform()->position());
         door->SetActive(true);

@@ -11,6 +11,7 @@
 #include "flowfield/flow_field_pathfinding_editor.h"
 #include "flowfield/markers.h"
 #include "flowfield/test_drivers.h"
+#include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -37,7 +38,9 @@ protected:
                 {"type": "FlowFieldPathfindingEditor", "MaxMask": 100}]},
             {"name": "Agent", "position": [1, 0, 1], "components": [{"type": "FlowFieldAgent", "IsLookAt": true}]},
             {"name": "Driver", "components": [{"type": "Test5", "agent": "Agent", "speed": 2, "TrgetMovePos": [5, 0, 1]}]},
-            {"name": "Gate", "components": [{"type": "WallItem", "wallType": "Pagoda", "doorBoom": "Door"}]},
+            {"name": "Gate", "components": [{"type": "WallItem", "wallType": "Pagoda", "doorBoom": "Door"},
+                                            {"type": "Animator", "states": [{"name": "idle"}, {"name": "GatesBoom"}]}]},
+            {"name": "Fence", "components": [{"type": "WallItem", "doorBoom": "Door"}]},
             {"name": "Door", "active": false},
             {"name": "Tile", "components": [{"type": "FlowShowItem", "Materials": ["Material/walk", "Material/block"]}]},
             {"name": "Holder", "components": [{"type": "FlowFieldPathfindingShowEditor", "Item": "Tile"},
@@ -327,10 +330,15 @@ TEST_F(FlowScene, EditorBakesAndStampsItsMarkers) {
 
 TEST_F(FlowScene, MarkersAndTiles) {
     Build(GridMap(4, 4));
+    GameObject* door = engine->scene()->FindObject("Door", true);
+    auto* fence = engine->scene()->FindObject("Fence")->GetComponent<WallItem>();
+    fence->transform()->SetPosition({1, 0, 1});
+    fence->ShowBoom();  // no animator: nothing happens
+    EXPECT_FALSE(door->activeSelf());
     auto* gate = engine->scene()->FindObject("Gate")->GetComponent<WallItem>();
     gate->transform()->SetPosition({3, 0, 4});
     gate->ShowBoom();
-    GameObject* door = engine->scene()->FindObject("Door", true);
+    EXPECT_TRUE(gate->GetComponent<pf::Animator>()->GetCurrentAnimatorStateInfo().IsName("GatesBoom"));
     EXPECT_EQ(door->transform()->position(), Vector3(3, 0, 4));
     EXPECT_TRUE(door->activeSelf());
 
