@@ -79,7 +79,12 @@ PF_COMPONENT(GameViewUI) {
     r.Field("imgMap2", &GameViewUI::imgMap2);
 }
 
+void RegisterHudScriptCommands();  // battle/hud_script.cpp
+
 namespace {
+
+// The HUD's script commands come with the HUD, wherever it is linked.
+const bool kHudCommands = (RegisterHudScriptCommands(), true);
 
 const Color kLowShells{1, 0.3339622f, 0.3339622f, 1};
 
@@ -276,6 +281,7 @@ void GameViewUI::AddBullet() {
     BulletNumber += Constant::Instance().AmmoRewardNum;
     ChangeBulletNum(BulletNumber);
     if (ViewManager* v = Views()) v->ShowTip("Successfully received");
+    pf::Events::Emit("offer", {{"state", "granted"}});
     pf::Events::Emit("hud", {{"shells", BulletNumber}});
 }
 

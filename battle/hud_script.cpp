@@ -115,7 +115,12 @@ public:
     }
 };
 
-const bool kRegistered = [] {
+}  // namespace
+
+void RegisterHudScriptCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     pf::ScriptCommands::Register("aim", [](const std::vector<std::string>& args, std::string& error)
                                             -> std::unique_ptr<pf::ScriptCommand> {
         if (args.size() != 1 && args.size() != 3) {
@@ -142,7 +147,4 @@ const bool kRegistered = [] {
         }
         return std::make_unique<FireCommand>();
     });
-    return true;
-}();
-
-}  // namespace
+}

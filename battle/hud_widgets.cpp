@@ -17,6 +17,11 @@ PF_COMPONENT(HudImage) {
 
 PF_COMPONENT(HudButton) {}
 
+// Out of line, so every user of the widgets links this file and its registrations.
+HudText::~HudText() = default;
+HudImage::~HudImage() = default;
+HudButton::~HudButton() = default;
+
 void HudButton::Click() {
     pf::Handle<HudButton> self(this);
     if (authored) authored();

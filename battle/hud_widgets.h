@@ -11,12 +11,14 @@
 
 class HudText : public pf::Component {
 public:
+    ~HudText() override;
     std::string text;
     pf::Color color = pf::Color::white();
 };
 
 class HudImage : public pf::Component {
 public:
+    ~HudImage() override;
     std::string sprite;  // resource path, "UI/..."
     pf::Color color = pf::Color::white();
     float fillAmount = 1;
@@ -27,6 +29,7 @@ public:
 
 class HudButton : public pf::Component {
 public:
+    ~HudButton() override;
     // What the scene binds (its owner's operation); run-time listeners never remove it.
     std::function<void()> authored;
     std::vector<std::function<void()>> listeners;  // added at run time

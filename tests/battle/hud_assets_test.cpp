@@ -1,0 +1,36 @@
+// The HUD's templates in the real assets folder build, and their references land on the right objects.
+#include <gtest/gtest.h>
+
+#include "battle/drag_ui_control.h"
+#include "battle/game_view_ui.h"
+#include "battle/hp_ui.h"
+#include "battle/hud_widgets.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
+
+TEST(HudAssets, TemplatesBuildWithTheirReferences) {
+    pf::Engine engine;
+    for (const char* path : {"UI/HpUI", "UI/Arrow", "UI/BoomObj", "UI/Time", "UI/Hostage", "UI/HostageTip",
+                             "UI/StartTip", "UI/AmmoUI", "UI/GameView"})
+        EXPECT_NE(pf::Resources::LoadTemplate(path), nullptr) << path;
+
+    const pf::Template* game = pf::Resources::LoadTemplate("UI/GameView");
+    ASSERT_NE(game, nullptr);
+    const GameViewUI* hud = game->prototype()->GetComponent<GameViewUI>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->AimCtr.alive());
+    EXPECT_NE(hud->AimCtr->GetComponent<DragUIControl>(), nullptr);
+    ASSERT_TRUE(hud->AimRight.alive());
+    EXPECT_FLOAT_EQ(hud->AimRight->localPosition().x, 114.5f);
+    ASSERT_TRUE(hud->BulletNumText.alive());
+    EXPECT_NE(hud->BulletNumText->GetComponent<HudText>(), nullptr);
+    EXPECT_TRUE(hud->isDelayShoot);
+
+    const HpUI* bar = pf::Resources::LoadTemplate("UI/HpUI")->prototype()->GetComponent<HpUI>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->greenPro.alive());
+    EXPECT_EQ(bar->redSp, "UI/hp_red");
+    const Arrow* arrow = pf::Resources::LoadTemplate("UI/Arrow")->prototype()->GetComponent<Arrow>();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->arrow.alive());
+}
