@@ -33,10 +33,7 @@ protected:
             {"name": "AudioManager", "components": [{"type": "AudioSource", "clip": "Sound/bgm", "loop": true}]},
             {"name": "BuildBtn", "components": [{"type": "AudioSource", "playOnAwake": false}]}
         ]})");
-        // The missing-clip line is written once per run, so only one test names this clip.
-        dir.Write("Scenes/Missing.json", R"({"objects": [
-            {"name": "BuildBtn", "components": [{"type": "AudioSource", "clip": "Sound/nothing_here"}]}
-        ]})");
+
         EngineOptions o;
         o.assetsDir = dir.path();
         engine = std::make_unique<Engine>(o);
@@ -75,12 +72,17 @@ TEST_F(AudioTest, PlaysOneShotsAndStopsAreRecordedAsSoundEvents) {
 }
 
 TEST_F(AudioTest, MissingClipIsNoneSilentAndLoggedOnce) {
+    // The missing-resource line is written once per process: a fresh name for every run of this test.
+    static int run = 0;
+    const std::string path = "Sound/nothing_here_" + std::to_string(++run);
+    dir.Write("Scenes/Missing.json", R"({"objects": [{"name": "BuildBtn", "components": [
+        {"type": "AudioSource", "clip": ")" + path + R"("}]}]})");
     LogCapture log;
     ASSERT_TRUE(engine->LoadSceneNow("Missing"));  // the file's missing clip does not refuse the scene
     auto* btn = engine->scene()->FindObject("BuildBtn")->GetComponent<AudioSource>();
     EXPECT_EQ(btn->clip, nullptr);
-    EXPECT_EQ(AudioClip::Load("Sound/nothing_here"), nullptr);
-    EXPECT_EQ(log.count("missing resource \"Sound/nothing_here\""), 1);
+    EXPECT_EQ(AudioClip::Load(path), nullptr);
+    EXPECT_EQ(log.count("missing resource \"" + path + "\""), 1);
 
     events.clear();
     btn->Play();
