@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/slicing/segment_chain.h"
 #include "battle/slicing/triangulator.h"
 #include "platform/log.h"
 
@@ -29,15 +30,46 @@ T Along(const T& from, const T& to, float t) {
     return from + (to - from) * t;
 }
 
-template <class T>
-void Reserve(std::vector<T>& list, bool present, size_t extra) {
-    if (present) list.reserve(list.size() + extra);
-}
-
 }  // namespace
 
 FastHull::FastHull(std::shared_ptr<pf::Mesh> source) : mesh(std::move(source)) {
     if (mesh) static_cast<HullBase&>(*this) = HullBase(*mesh);
+}
+
+// Values one half receives from the cut, counted first so its lists are sized once.
+struct FastHull::Counts {
+    size_t vertices = 0, uv = 0, normals = 0, tangents = 0;
+};
+
+struct FastHull::Cursor {
+    Vector3* vertex;
+    int* index;
+    Vector2* uv;
+    Vector3* normal;
+    Vector4* tangent;
+    int next;  // number of the next vertex
+};
+
+namespace {
+
+template <class T>
+T* Grow(std::vector<T>& list, size_t extra) {
+    const size_t at = list.size();
+    list.resize(at + extra);
+    return list.data() + at;
+}
+
+}  // namespace
+
+FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c) {
+    Cursor cur{};
+    cur.next = static_cast<int>(half.vertices.size());
+    cur.vertex = Grow(half.vertices, c.vertices);
+    cur.index = Grow(half.indices, c.vertices);
+    cur.uv = Grow(half.uv, c.uv);
+    cur.normal = Grow(half.normals, c.normals);
+    cur.tangent = Grow(half.tangents, c.tangents);
+    return cur;
 }
 
 void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
@@ -45,66 +77,79 @@ void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
     const int vertexCount = static_cast<int>(vertices.size());
     std::vector<unsigned char> positive(vertexCount);
     for (int i = 0; i < vertexCount; ++i) positive[i] = plane.PointInPlane(vertices[i]);
-
-    // One counting pass so the halves grow once.
-    size_t countA = 0, countB = 0;
+    const int uvSize = static_cast<int>(uv.size()), normalSize = static_cast<int>(normals.size()),
+              tangentSize = static_cast<int>(tangents.size());
     const size_t triangleEnd = indices.size() - indices.size() % 3;
+    auto valid = [vertexCount](int i0, int i1, int i2) {
+        // A corrupt index would read past the vertex list.
+        return i0 >= 0 && i1 >= 0 && i2 >= 0 && i0 < vertexCount && i1 < vertexCount && i2 < vertexCount;
+    };
+
+    // Counting pass, following the same rules as the writing pass below.
+    Counts countA, countB;
+    auto countCopy = [&](Counts& c, int i0, int i1, int i2) {
+        c.vertices += 3;
+        c.uv += (i0 < uvSize) + (i1 < uvSize) + (i2 < uvSize);
+        c.normals += (i0 < normalSize) + (i1 < normalSize) + (i2 < normalSize);
+        c.tangents += (i0 < tangentSize) + (i1 < tangentSize) + (i2 < tangentSize);
+    };
+    auto countSplit = [&](Counts& top, Counts& other, int largest) {
+        top.vertices += 3;
+        other.vertices += 6;
+        if (largest < uvSize) top.uv += 3, other.uv += 6;
+        if (largest < normalSize) top.normals += 3, other.normals += 6;
+        if (largest < tangentSize) top.tangents += 3, other.tangents += 6;
+    };
     for (size_t t = 0; t < triangleEnd; t += 3) {
         const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
-        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-        const int up = positive[i0] + positive[i1] + positive[i2];
-        if (up == 3) countA += 3;
-        else if (up == 0) countB += 3;
-        else if (up == 1) { countA += 3; countB += 6; }
-        else { countA += 6; countB += 3; }
-    }
-    for (FastHull* h : {&a, &b}) {
-        const size_t n = h == &a ? countA : countB;
-        h->vertices.reserve(h->vertices.size() + n);
-        h->indices.reserve(h->indices.size() + n);
-        Reserve(h->uv, !uv.empty(), n);
-        Reserve(h->normals, !normals.empty(), n);
-        Reserve(h->tangents, !tangents.empty(), n);
+        if (!valid(i0, i1, i2)) continue;
+        const bool p0 = positive[i0], p1 = positive[i1], p2 = positive[i2];
+        if (p0 && p1 && p2) countCopy(countA, i0, i1, i2);
+        else if (!p0 && !p1 && !p2) countCopy(countB, i0, i1, i2);
+        else {
+            const bool lone = p1 == p2 ? p0 : (p0 == p2 ? p1 : p2);
+            countSplit(lone ? countA : countB, lone ? countB : countA, std::max({i0, i1, i2}));
+        }
     }
 
+    Cursor ca = Open(a, countA), cb = Open(b, countB);
     for (size_t t = 0; t < triangleEnd; t += 3) {
         const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
-        // A corrupt index would read past the vertex list.
-        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+        if (!valid(i0, i1, i2)) continue;
         const bool p0 = positive[i0], p1 = positive[i1], p2 = positive[i2];
         if (p0 && p1 && p2) {
-            CopyTriangle(a, i0, i1, i2);
+            CopyTriangle(ca, i0, i1, i2);
         } else if (!p0 && !p1 && !p2) {
-            CopyTriangle(b, i0, i1, i2);
+            CopyTriangle(cb, i0, i1, i2);
         } else if (p1 == p2) {
-            SplitTriangle(plane, p0, p0 ? a : b, p0 ? b : a, i0, i1, i2);
+            SplitTriangle(plane, p0, p0 ? ca : cb, p0 ? cb : ca, i0, i1, i2);
         } else if (p0 == p2) {
-            SplitTriangle(plane, p1, p1 ? a : b, p1 ? b : a, i1, i2, i0);
+            SplitTriangle(plane, p1, p1 ? ca : cb, p1 ? cb : ca, i1, i2, i0);
         } else {
-            SplitTriangle(plane, p2, p2 ? a : b, p2 ? b : a, i2, i0, i1);
+            SplitTriangle(plane, p2, p2 ? ca : cb, p2 ? cb : ca, i2, i0, i1);
         }
     }
 
     if (IsFillCut) FillCut(a, b, plane.Normals);
 }
 
-void FastHull::CopyTriangle(FastHull& target, int i0, int i1, int i2) const {
-    for (int c : {i0, i1, i2}) {
-        target.indices.push_back(static_cast<int>(target.vertices.size()));
-        target.vertices.push_back(vertices[c]);
+void FastHull::CopyTriangle(Cursor& cur, int i0, int i1, int i2) const {
+    const int corners[3] = {i0, i1, i2};
+    for (int c : corners) {
+        *cur.vertex++ = vertices[c];
+        *cur.index++ = cur.next++;
     }
-    if (!uv.empty())
-        for (int c : {i0, i1, i2})
-            if (c < static_cast<int>(uv.size())) target.uv.push_back(uv[c]);
-    if (!normals.empty())
-        for (int c : {i0, i1, i2})
-            if (c < static_cast<int>(normals.size())) target.normals.push_back(normals[c]);
-    if (!tangents.empty())
-        for (int c : {i0, i1, i2})
-            if (c < static_cast<int>(tangents.size())) target.tangents.push_back(tangents[c]);
+    const int uvSize = static_cast<int>(uv.size()), normalSize = static_cast<int>(normals.size()),
+              tangentSize = static_cast<int>(tangents.size());
+    for (int c : corners)
+        if (c < uvSize) *cur.uv++ = uv[c];
+    for (int c : corners)
+        if (c < normalSize) *cur.normal++ = normals[c];
+    for (int c : corners)
+        if (c < tangentSize) *cur.tangent++ = tangents[c];
 }
 
-void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, FastHull& top, FastHull& other, int c0, int c1,
+void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top, Cursor& other, int c0, int c1,
                              int c2) {
     const Vector3 n = plane.Normals;
     const Vector3 v0 = vertices[c0], v1 = vertices[c1], v2 = vertices[c2];
@@ -113,25 +158,27 @@ void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, FastHull& to
     const float t2 = CutParameter(toPlane, Vector3::Dot(v2 - v0, n));
     const Vector3 p1 = Along(v0, v1, t1), p2 = Along(v0, v2, t2);
 
-    const int topBase = static_cast<int>(top.vertices.size());
-    top.vertices.insert(top.vertices.end(), {v0, p1, p2});
-    top.indices.insert(top.indices.end(), {topBase, topBase + 1, topBase + 2});
-    const int otherBase = static_cast<int>(other.vertices.size());
-    other.vertices.insert(other.vertices.end(), {p1, v1, v2, v2, p2, p1});
-    for (int k = 0; k < 6; ++k) other.indices.push_back(otherBase + k);
+    // Top (c0, p1, p2); other (p1, c1, c2) and (c2, p2, p1).
+    auto put = [](auto*& at, std::initializer_list<std::remove_reference_t<decltype(*at)>> values) {
+        for (const auto& v : values) *at++ = v;
+    };
+    put(top.vertex, {v0, p1, p2});
+    put(other.vertex, {p1, v1, v2, v2, p2, p1});
+    for (int k = 0; k < 3; ++k) *top.index++ = top.next++;
+    for (int k = 0; k < 6; ++k) *other.index++ = other.next++;
 
     // Each attribute the same way as the positions, when all three corners carry it.
     const int largest = std::max({c0, c1, c2});
-    auto carry = [&](const auto& source, auto& toTop, auto& toOther) {
+    auto carry = [&](const auto& source, auto*& toTop, auto*& toOther) {
         if (largest >= static_cast<int>(source.size())) return;
         const auto a0 = source[c0], a1 = source[c1], a2 = source[c2];
         const auto q1 = Along(a0, a1, t1), q2 = Along(a0, a2, t2);
-        toTop.insert(toTop.end(), {a0, q1, q2});
-        toOther.insert(toOther.end(), {q1, a1, a2, a2, q2, q1});
+        put(toTop, {a0, q1, q2});
+        put(toOther, {q1, a1, a2, a2, q2, q1});
     };
     carry(uv, top.uv, other.uv);
-    carry(tangents, top.tangents, other.tangents);
-    carry(normals, top.normals, other.normals);
+    carry(tangents, top.tangent, other.tangent);
+    carry(normals, top.normal, other.normal);
 
     if ((p1 - p2).sqrMagnitude() >= kDegenerate) {
         if (lonePositive) edge.insert(edge.end(), {p1, p2});
@@ -140,34 +187,9 @@ void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, FastHull& to
 }
 
 void FastHull::FillCut(FastHull& a, FastHull& b, Vector3 normal) {
-    // Chain the segments into closed loops of their first points.
-    const int segments = static_cast<int>(edge.size() / 2);
     std::vector<Vector3> points;
     std::vector<int> outline;
-    int start = 0;
-    for (int current = 0; current < segments; ++current) {
-        const Vector3 end = edge[2 * current + 1];
-        int nearest = start;
-        float best = (edge[2 * start] - end).sqrMagnitude();
-        for (int s = current + 1; s < segments; ++s) {
-            const float d = (edge[2 * s] - end).sqrMagnitude();
-            if (d < best) {
-                best = d;
-                nearest = s;
-            }
-        }
-        if (nearest == start && current > start) {
-            const int base = static_cast<int>(points.size());
-            const int count = current - start + 1;
-            for (int k = start; k <= current; ++k) points.push_back(edge[2 * k]);
-            for (int k = 0; k + 1 < count; ++k) outline.insert(outline.end(), {base + k, base + k + 1});
-            outline.insert(outline.end(), {base + count - 1, base});
-            start = current + 1;
-        } else if (current + 1 < segments) {
-            std::swap(edge[2 * (current + 1)], edge[2 * nearest]);
-            std::swap(edge[2 * (current + 1) + 1], edge[2 * nearest + 1]);
-        }
-    }
+    ChainSegments(edge, normal, points, outline);
     if (points.empty()) return;
 
     std::vector<int> newEdges, triangles, triangleEdges;

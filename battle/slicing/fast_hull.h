@@ -28,8 +28,11 @@ public:
     bool HasArea() const;
 
 private:
-    void CopyTriangle(FastHull& target, int i0, int i1, int i2) const;
-    void SplitTriangle(const Plane& plane, bool lonePositive, FastHull& top, FastHull& other, int c0, int c1, int c2);
+    struct Counts;
+    struct Cursor;  // where the next values of a half go; the halves are sized before the writing pass
+    static Cursor Open(FastHull& half, const Counts& counts);
+    void CopyTriangle(Cursor& target, int i0, int i1, int i2) const;
+    void SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top, Cursor& other, int c0, int c1, int c2);
     void FillCut(FastHull& a, FastHull& b, pf::Vector3 normal);
 };
 

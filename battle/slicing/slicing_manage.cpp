@@ -80,7 +80,10 @@ std::vector<SlicingManage::Finished> SlicingManage::Poll() {
             ++it;
             continue;
         }
-        if (task.Ready() && !task.abandoned_) finished.push_back({*it, task.FragmentMeshes()});
+        if (task.Ready() && !task.abandoned_) {
+            auto meshes = task.FragmentMeshes();
+            finished.push_back({*it, std::move(meshes)});
+        }
         it = tasks.erase(it);
     }
     return finished;

@@ -97,13 +97,21 @@ void Triangulator::FindConcavities() {
 
 bool Triangulator::Overlaps(int loop, int a, int b, int c) const {
     const Vector3 pa = points[a], pb = points[b], pc = points[c];
+    // IsPointInsideTriangle's degenerate test, once for the whole loop.
+    if (Vector3::Cross(pb - pa, pc - pa).sqrMagnitude() < 1e-10f) return false;
     const std::vector<int>& l = loops[loop];
+    const std::vector<unsigned char>& concave = concavities[loop];
     for (size_t k = 0; k < l.size(); ++k) {
-        if (!concavities[loop][k]) continue;
+        if (!concave[k]) continue;
         const int p = edges[l[k] + 1];
         const Vector3 pp = points[p];
         if (p == a || p == b || p == c || pp == pa || pp == pb || pp == pc) continue;
-        if (Tools::IsPointInsideTriangle(pp, pa, pb, pc, planeNormal)) return true;
+        // Tools::IsPointInsideTriangle without its degenerate test, done above.
+        const Vector3 qa = pa - pp, qb = pb - pp, qc = pc - pp;
+        if (Vector3::Dot(Vector3::Cross(qa, qb), planeNormal) >= 0.0f &&
+            Vector3::Dot(Vector3::Cross(qb, qc), planeNormal) >= 0.0f &&
+            Vector3::Dot(Vector3::Cross(qc, qa), planeNormal) >= 0.0f)
+            return true;
     }
     return false;
 }
@@ -139,13 +147,13 @@ int Triangulator::MergeHole(int loop, int j, int a, int b, int c) {
     duplicateEdges.push_back(e2);
 
     std::vector<int> run{e2};
-    std::vector<bool> runConcave{false};
+    std::vector<unsigned char> runConcave{0};
     for (int k = 1; k <= m; ++k) {
         run.push_back(hole[(corner + k) % m]);
         runConcave.push_back(concavities[other][(corner + k) % m]);
     }
     run.push_back(e1);
-    runConcave.push_back(false);
+    runConcave.push_back(0);
 
     loops[loop].insert(loops[loop].begin() + j, run.begin(), run.end());
     concavities[loop].insert(concavities[loop].begin() + j, runConcave.begin(), runConcave.end());
@@ -159,7 +167,7 @@ int Triangulator::MergeHole(int loop, int j, int a, int b, int c) {
 
 void Triangulator::FillTriangle(int loop, int prev, int j, int next, int nextNext) {
     std::vector<int>& l = loops[loop];
-    std::vector<bool>& concave = concavities[loop];
+    std::vector<unsigned char>& concave = concavities[loop];
     const int ej = l[j], en = l[next], enn = l[nextNext];
     const int a = edges[ej], b = edges[en], c = edges[enn];
     int closing = enn;

@@ -1,6 +1,7 @@
 // Fills the closed outline of a cut (loops, holes included) with triangles by ear clipping.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -42,7 +43,7 @@ private:
     std::vector<int> triangles;
     std::vector<int> triangleEdges;
     std::vector<std::vector<int>> loops;
-    std::vector<std::vector<bool>> concavities;
+    std::vector<std::vector<unsigned char>> concavities;  // bools; bytes keep erase and insert cheap
     std::vector<int> duplicateEdges;
     pf::Vector3 planeNormal;
     int originalEdgeCount = 0;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "battle/slicing/edge.h"
+#include "battle/slicing/segment_chain.h"
 #include "battle/slicing/slicing_manage.h"
 #include "battle/slicing/tools.h"
 #include "battle/slicing/triangulator.h"
@@ -285,6 +286,82 @@ TEST(SlicingTriangulator, BrokenOutlineIsLoggedAndFilledAsFarAsItGoes) {
     const FillResult r2 = FillOutline(broken);
     EXPECT_TRUE(log.contains("The edges do not form an edge loop!"));
     EXPECT_EQ(r2.triangles.size(), 3u);
+}
+
+// ---- chaining the cut outline ----
+
+namespace {
+
+// The chaining rule scanned in full, segment by segment.
+void ChainByScan(std::vector<Vector3>& edge, std::vector<Vector3>& points, std::vector<int>& outline) {
+    const int segments = static_cast<int>(edge.size() / 2);
+    int start = 0;
+    for (int current = 0; current < segments; ++current) {
+        const Vector3 end = edge[2 * current + 1];
+        int nearest = start;
+        float best = (edge[2 * start] - end).sqrMagnitude();
+        for (int s = current + 1; s < segments; ++s) {
+            const float d = (edge[2 * s] - end).sqrMagnitude();
+            if (d < best) {
+                best = d;
+                nearest = s;
+            }
+        }
+        if (nearest == start && current > start) {
+            const int base = static_cast<int>(points.size());
+            const int count = current - start + 1;
+            for (int k = start; k <= current; ++k) points.push_back(edge[2 * k]);
+            for (int k = 0; k + 1 < count; ++k) outline.insert(outline.end(), {base + k, base + k + 1});
+            outline.insert(outline.end(), {base + count - 1, base});
+            start = current + 1;
+        } else if (current + 1 < segments) {
+            std::swap(edge[2 * (current + 1)], edge[2 * nearest]);
+            std::swap(edge[2 * (current + 1) + 1], edge[2 * nearest + 1]);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(SlicingChain, MatchesAFullScanIncludingTiesAndGaps) {
+    pf::Random::InitState(21);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Vector3> edge;
+        const int kind = round % 3;
+        const int m = pf::Random::Range(0, 40);
+        if (kind == 0) {
+            // Coarse grid points on y = 0: many exact ties and repeated points.
+            for (int k = 0; k < 2 * m; ++k)
+                edge.push_back({static_cast<float>(pf::Random::Range(0, 4)), 0, static_cast<float>(pf::Random::Range(0, 4))});
+        } else {
+            // Shuffled closed loops, some with gaps, off any axis plane.
+            int left = m;
+            while (left > 0) {
+                const int n = std::min(left, pf::Random::Range(1, 12));
+                const float r = pf::Random::Range(0.5f, 3.0f), gap = kind == 2 ? 0.3f : 0.0f;
+                const Vector3 c{pf::Random::Range(-5.0f, 5.0f), 0, pf::Random::Range(-5.0f, 5.0f)};
+                for (int k = 0; k < n; ++k) {
+                    const float a0 = 2 * pf::Mathf::PI * k / n, a1 = 2 * pf::Mathf::PI * (k + 1) / n - gap / n;
+                    edge.push_back(c + Vector3{r * std::cos(a0), 0.3f * std::cos(a0), r * std::sin(a0)});
+                    edge.push_back(c + Vector3{r * std::cos(a1), 0.3f * std::cos(a1), r * std::sin(a1)});
+                }
+                left -= n;
+            }
+            for (int k = static_cast<int>(edge.size() / 2) - 1; k > 0; --k) {
+                const int j = pf::Random::Range(0, k + 1);
+                std::swap(edge[2 * k], edge[2 * j]);
+                std::swap(edge[2 * k + 1], edge[2 * j + 1]);
+            }
+        }
+        std::vector<Vector3> fastEdge = edge, scanEdge = edge, fastPoints, scanPoints;
+        std::vector<int> fastOutline, scanOutline;
+        Slicing::ChainSegments(fastEdge, Vector3{0.1f, 1, 0.2f}.normalized(), fastPoints, fastOutline);
+        ChainByScan(scanEdge, scanPoints, scanOutline);
+        EXPECT_EQ(fastEdge, scanEdge);
+        EXPECT_EQ(fastPoints, scanPoints);
+        EXPECT_EQ(fastOutline, scanOutline);
+    }
 }
 
 // ---- splitting one hull ----

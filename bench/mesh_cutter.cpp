@@ -1,0 +1,203 @@
+// The mesh cutter on generated UV spheres, beside CGAL's exact clipping of the same welded mesh.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <thread>
+
+#include "battle/slicing/slicing_manage.h"
+#include "platform/random.h"
+#include "tests/battle/mesh_shapes.h"
+
+#if ARTILLERY_HAVE_CGAL
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/clip.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Surface_mesh.h>
+#endif
+
+namespace {
+
+using pf::Vector3;
+using Slicing::FastHull;
+using Slicing::Placement;
+using Slicing::Plane;
+using Slicing::SlicingManage;
+using Slicing::Task;
+
+// segments x rings giving about 1k, 16k and 100k triangles: 2 * segments * (rings - 2).
+std::shared_ptr<pf::Mesh> Sphere(int triangles) {
+    if (triangles <= 1024) return shapes::UvSphere(32, 18);
+    if (triangles <= 16384) return shapes::UvSphere(128, 66);
+    return shapes::UvSphere(312, 162);
+}
+
+// Through the centre, slightly tilted so it does not run along a ring of vertices.
+const Vector3 kNormal = Vector3{0.1f, 1.0f, 0.05f}.normalized();
+
+// A heap in steady state keeps what old fragments gave back for new ones, rather than returning it to the system
+// after every cut; the cold variants below measure the other extreme, every output on fresh pages.
+void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+}
+
+// One plane, both halves capped. The halves are released outside the timed part: in play the main thread does that
+// much later.
+void CutSphere(benchmark::State& state, bool cold) {
+    KeepFreedMemory();
+    const auto mesh = Sphere(static_cast<int>(state.range(0)));
+    FastHull hull(mesh);
+    const Plane plane(kNormal, Vector3::zero());
+    size_t out = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            malloc_trim(0);
+            state.ResumeTiming();
+        }
+        auto a = std::make_unique<FastHull>(), b = std::make_unique<FastHull>();
+        hull.Split(plane, *a, *b);
+        out = a->indices.size() + b->indices.size();
+        benchmark::DoNotOptimize(a->indices.data());
+        benchmark::DoNotOptimize(b->indices.data());
+        state.PauseTiming();
+        a.reset();
+        b.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tris_in"] = static_cast<double>(mesh->triangles.size() / 3);
+    state.counters["tris_out"] = static_cast<double>(out / 3);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh->triangles.size() / 3));
+}
+void BM_CutSphere(benchmark::State& state) { CutSphere(state, false); }
+void BM_CutSphereColdPages(benchmark::State& state) { CutSphere(state, true); }
+BENCHMARK(BM_CutSphere)->Arg(1024)->Arg(16384)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CutSphereColdPages)->Arg(16384)->Unit(benchmark::kMicrosecond);
+
+std::shared_ptr<Task> ThreePlaneTask(const std::shared_ptr<pf::Mesh>& mesh) {
+    return std::make_shared<Task>(mesh, Placement{}, Vector3{0.05f, -0.02f, 0.03f}, 3);
+}
+
+void BM_TaskThreeRandomPlanes(benchmark::State& state) {
+    KeepFreedMemory();
+    const auto mesh = Sphere(16384);
+    pf::Random::InitState(5);
+    size_t fragments = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto task = ThreePlaneTask(mesh);
+        state.ResumeTiming();
+        SlicingManage::Run(*task);
+        fragments = task->CompleteHull.size();
+        benchmark::DoNotOptimize(task->CompleteHull.data());
+        state.PauseTiming();
+        task.reset();
+        state.ResumeTiming();
+    }
+    state.counters["fragments"] = static_cast<double>(fragments);
+}
+BENCHMARK(BM_TaskThreeRandomPlanes)->Unit(benchmark::kMillisecond);
+
+// The main thread's share once a task is done: one engine mesh per fragment.
+void BM_FragmentMeshes(benchmark::State& state) {
+    const auto mesh = Sphere(16384);
+    pf::Random::InitState(5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto task = ThreePlaneTask(mesh);
+        SlicingManage::Run(*task);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(task->FragmentMeshes().size());
+        state.PauseTiming();
+        task.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FragmentMeshes)->Unit(benchmark::kMicrosecond);
+
+// Wall time from starting the workers to the last one handed back, thread start-up included.
+void BM_ConcurrentTasks(benchmark::State& state) {
+    KeepFreedMemory();
+    const auto mesh = Sphere(16384);
+    const int count = static_cast<int>(state.range(0));
+    SlicingManage& manage = SlicingManage::Instance();
+    pf::Random::InitState(9);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::shared_ptr<Task>> tasks;
+        for (int k = 0; k < count; ++k) tasks.push_back(ThreePlaneTask(mesh));
+        state.ResumeTiming();
+        for (auto& t : tasks) manage.Split(t);
+        size_t done = 0;
+        while (!manage.tasks.empty()) {
+            done += manage.Poll().size();
+            std::this_thread::yield();
+        }
+        if (done != tasks.size()) state.SkipWithError("a task did not complete");
+        state.PauseTiming();
+        tasks.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ConcurrentTasks)->Arg(1)->Arg(4)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+#if ARTILLERY_HAVE_CGAL
+namespace PMP = CGAL::Polygon_mesh_processing;
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
+
+// CGAL needs a connected surface: weld the seams and poles of the game mesh first.
+SurfaceMesh Welded(const pf::Mesh& mesh) {
+    int count = 0;
+    const std::vector<int> id = shapes::Weld(mesh.vertices, 1e-5f, &count);
+    SurfaceMesh sm;
+    std::vector<SurfaceMesh::Vertex_index> vertex(count);
+    std::vector<bool> made(count, false);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        if (made[id[i]]) continue;
+        const Vector3 p = mesh.vertices[i];
+        vertex[id[i]] = sm.add_vertex(Kernel::Point_3(p.x, p.y, p.z));
+        made[id[i]] = true;
+    }
+    // Same numeric winding: (b - a) x (c - a) points out, which CGAL reads as outward.
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int a = id[mesh.triangles[t]], b = id[mesh.triangles[t + 1]], c = id[mesh.triangles[t + 2]];
+        if (a == b || b == c || c == a) continue;
+        sm.add_face(vertex[a], vertex[b], vertex[c]);
+    }
+    return sm;
+}
+
+void BM_CgalClipSphere(benchmark::State& state) {
+    KeepFreedMemory();
+    const auto mesh = Sphere(static_cast<int>(state.range(0)));
+    const SurfaceMesh source = Welded(*mesh);
+    if (!CGAL::is_closed(source) || PMP::volume(source) <= 0) {
+        state.SkipWithError("welded sphere is not a closed, outward mesh");
+        return;
+    }
+    const Kernel::Plane_3 plane(Kernel::Point_3(0, 0, 0), Kernel::Vector_3(kNormal.x, kNormal.y, kNormal.z));
+    double volume = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SurfaceMesh below = source, above = source;
+        state.ResumeTiming();
+        // clip keeps the side opposite the normal; the opposite plane gives the other half.
+        PMP::clip(below, plane, CGAL::parameters::clip_volume(true));
+        PMP::clip(above, plane.opposite(), CGAL::parameters::clip_volume(true));
+        benchmark::DoNotOptimize(below.number_of_faces() + above.number_of_faces());
+        state.PauseTiming();
+        volume = PMP::volume(below) + PMP::volume(above);
+        state.ResumeTiming();
+    }
+    state.counters["tris_in"] = static_cast<double>(source.number_of_faces());
+    state.counters["volume_ratio"] = volume / PMP::volume(source);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(source.number_of_faces()));
+}
+BENCHMARK(BM_CgalClipSphere)->Arg(1024)->Arg(16384)->Arg(100000)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
