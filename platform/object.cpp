@@ -113,13 +113,21 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     owner_->UpdateActiveInHierarchy(newParent ? newParent->owner_->activeInHierarchy() : true);
 }
 
-void Transform::Touch() { ++localVersion_; }
+namespace {
+uint64_t g_transformChanges = 1;
+}
+
+// A stamp from one counter: the newest stamp on the chain changes with any move, even across a reparent
+// (a sum of per-transform counters can repeat when the new ancestors' sum is lower).
+void Transform::Touch() { localVersion_ = ++g_transformChanges; }
 
 uint64_t Transform::version() const {
     uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v += t->localVersion_;
+    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->localVersion_);
     return v;
 }
+
+uint64_t Transform::changeCount() { return g_transformChanges; }
 
 void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
 void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Touch(); }

@@ -77,6 +77,8 @@ public:
 
     // Bumped whenever this transform or an ancestor moves; physics and UI use it to resync.
     uint64_t version() const;
+    // Bumped by every transform change anywhere: lets physics skip a resync when nothing moved.
+    static uint64_t changeCount();
 
 private:
     friend class GameObject;
