@@ -1,0 +1,123 @@
+// Screen points of named objects for the headless driver's "@NAME" and "click NAME".
+#include "platform/camera.h"
+#include "platform/driver/script.h"
+#include "platform/scene.h"
+#include "platform/screen.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_module.h"
+
+namespace pf::ui {
+namespace {
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+GameObject* FindActive(const std::string& name, std::string& why) {
+    Scene* s = SceneManager::GetActiveScene();
+    if (!s) {
+        why = "no scene is loaded";
+        return nullptr;
+    }
+    if (GameObject* go = s->FindObject(name)) return go;
+    why = s->FindObject(name, true) ? Quoted(name) + " is inactive" : "no object named " + Quoted(name);
+    return nullptr;
+}
+
+Vector2 Centre(const GraphicPlacement& p) {
+    return (p.quad[0] + p.quad[1] + p.quad[2] + p.quad[3]) * 0.25f;
+}
+
+bool UiPoint(const RectTransform* rt, Vector2& out, std::string& why, const std::string& name) {
+    UIModule* m = UIModule::get();
+    if (m) m->Layout();
+    const Graphic* g = rt->parts().graphic;
+    if (g && g->depth() >= 0) {
+        if (!g->placement().onScreenSide) {
+            why = Quoted(name) + " is behind its canvas camera";
+            return false;
+        }
+        out = Centre(g->placement());
+        return true;
+    }
+    if (!rt->ScreenCenter(out)) {
+        why = Quoted(name) + " is behind its canvas camera";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ScreenPointOf(const std::string& name, Vector2& out, std::string& why) {
+    GameObject* go = FindActive(name, why);
+    if (!go) return false;
+    if (const RectTransform* rt = RectTransform::Find(go); rt && rt->canvas()) return UiPoint(rt, out, why, name);
+    const Camera* cam = Camera::main();
+    if (!cam) {
+        why = "no camera to see " + Quoted(name);
+        return false;
+    }
+    const Vector3 s = cam->WorldToScreenPoint(go->transform()->position());
+    if (s.z <= 0.0f) {
+        why = Quoted(name) + " is behind the camera";
+        return false;
+    }
+    out = {s.x, s.y};
+    return true;
+}
+
+bool ClickTarget(const std::string& name, Vector2& out, std::string& why) {
+    GameObject* go = FindActive(name, why);
+    if (!go) return false;
+    UIModule* m = UIModule::get();
+    const RectTransform* rt = RectTransform::Find(go);
+    const Graphic* g = rt ? rt->parts().graphic : nullptr;
+    if (!m || !g || !g->isActiveAndEnabled() || !g->raycastTarget || !rt->canvas()) {
+        why = Quoted(name) + " is not a raycast target";
+        return false;
+    }
+    m->Layout();
+    const GraphicPlacement& p = g->placement();
+    if (g->depth() < 0) {
+        why = Quoted(name) + " is not drawn (its canvas is off)";
+        return false;
+    }
+    if (!p.blocksRaycasts) {
+        why = Quoted(name) + " is not a raycast target (a canvas group lets pointers through)";
+        return false;
+    }
+    if (!p.onScreenSide) {
+        why = Quoted(name) + " is behind its canvas camera";
+        return false;
+    }
+    const Vector2 c = Centre(p);
+    if (c.x < 0.0f || c.y < 0.0f || c.x >= static_cast<float>(Screen::width()) || c.y >= static_cast<float>(Screen::height())) {
+        why = Quoted(name) + " is off the screen";
+        return false;
+    }
+    if (p.clipped && !p.clip.Contains(c)) {
+        why = Quoted(name) + " is clipped by a mask at its centre";
+        return false;
+    }
+    const Graphic* top = m->Raycast(c);
+    if (!top) {
+        why = "nothing takes a press at the centre of " + Quoted(name);
+        return false;
+    }
+    if (top != g && !top->transform()->IsChildOf(go->transform())) {
+        why = Quoted(name) + " is covered by " + Quoted(top->gameObject()->name);
+        return false;
+    }
+    out = c;
+    return true;
+}
+
+namespace {
+// The driver finds named points through the UI once this layer is linked in.
+[[maybe_unused]] const bool g_installed = [] {
+    SetScreenPointResolver(&ScreenPointOf);
+    SetClickResolver(&ClickTarget);
+    return true;
+}();
+}  // namespace
+
+}  // namespace pf::ui
