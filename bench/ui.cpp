@@ -13,22 +13,23 @@
 
 namespace {
 
-// 25 panels with a grid of 20 buttons each (an image with a label), under one overlay canvas.
+// A 5 x 5 grid of panels, each a grid of 20 buttons (an image, every fourth with a label): 500 controls
+// under one overlay canvas, none covering another.
 std::string SceneJson() {
     std::string s = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
-        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920]}], "children": [)";
+        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920]},
+        {"type": "GridLayoutGroup", "cellSize": [216, 384], "constraint": "FixedColumnCount", "constraintCount": 5}],
+        "children": [)";
     for (int p = 0; p < 25; ++p) {
         if (p) s += ",";
-        s += R"({"name": "Panel)" + std::to_string(p) + R"(", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-            {"type": "GridLayoutGroup", "cellSize": [200, 80], "spacing": [10, 10], "constraint": "FixedColumnCount",
-             "constraintCount": 5, "padding": [20, 20, 40, 40]}], "children": [)";
+        s += R"({"name": "Panel)" + std::to_string(p) + R"(", "components": [{"type": "RectTransform"},
+            {"type": "GridLayoutGroup", "cellSize": [40, 70], "spacing": [3, 3], "constraint": "FixedColumnCount",
+             "constraintCount": 5, "padding": [2, 2, 40, 2]}], "children": [)";
         for (int i = 0; i < 20; ++i) {
             if (i) s += ",";
-            const bool label = i % 4 == 0;  // every fourth button carries a text child: 500 elements in all
             s += R"({"name": "B)" + std::to_string(p * 20 + i) + R"(", "components": [{"type": "RectTransform"},
                 {"type": "Image", "color": [1, 1, 1, 0.5]}, {"type": "Button"}])";
-            if (label)
+            if (i % 4 == 0)
                 s += R"(, "children": [{"name": "T", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
                     "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Text", "text": "Go", "raycastTarget": false}]}])";
             s += "}";
@@ -80,6 +81,9 @@ void BM_RoutePointerEvent(benchmark::State& state) {
         return;
     }
     using K = pf::Input::PointerEvent::Kind;
+    // One tap first: the button must really take it.
+    c.ui->RouteEvent({K::Down, at});
+    c.ui->RouteEvent({K::Up, at});
     bool down = true;
     for (auto _ : state) {
         c.ui->RouteEvent({down ? K::Down : K::Up, at});
