@@ -1,5 +1,7 @@
 #include "core/data_manager.h"
 
+#include "platform/android/android.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,14 +24,6 @@ using Prefs = pf::PlayerPrefs;
 std::unique_ptr<DataManager>& Slot() {
     static std::unique_ptr<DataManager> instance;
     return instance;
-}
-
-bool RunningOnAndroid() {
-#if defined(__ANDROID__)
-    return true;
-#else
-    return false;
-#endif
 }
 
 // What a first run would save; a stored record's missing fields keep these values.
@@ -168,7 +162,7 @@ void DataManager::InitLocalData() {
     Prefs::SetInt("Sound", sound);
     c.IsOpenSound = sound == 1;
     Prefs::SetInt("Music", Prefs::GetInt("Music", 1));
-    const int haptics = Prefs::GetInt("Haptics", RunningOnAndroid() ? 0 : 1);
+    const int haptics = Prefs::GetInt("Haptics", pf::IsAndroid() ? 0 : 1);
     Prefs::SetInt("Haptics", haptics);
     c.isOpenVibrate = haptics == 1;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/android/android.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -96,6 +98,14 @@ TEST_F(DataManagerTest, FirstRunWritesTheRecordKeyForKey) {
     // The looped lists are copies: playing them all leaves the built-in tables whole.
     c.NoLoopLevel.clear();
     EXPECT_EQ(c.fetchLevelData.size(), 60u);
+}
+
+TEST_F(DataManagerTest, VibrationStartsOffOnAndroid) {
+    pf::SetIsAndroid(true);
+    Constant& c = Launch();
+    pf::SetIsAndroid(false);
+    EXPECT_EQ(Prefs::GetInt("Haptics", -1), 0);
+    EXPECT_FALSE(c.isOpenVibrate);
 }
 
 TEST_F(DataManagerTest, SettingsAreEchoedAndOnlyOneMeansOn) {
