@@ -184,6 +184,7 @@ bool Driver::Start(std::string& error) {
 
     EngineOptions eo;
     eo.assetsDir = s_.assetsDir;
+    eo.realClock = s_.realClock;
     if (!s_.memoryPrefs) {
         eo.prefs = std::make_shared<PrefStore>(s_.dataDir.empty() ? DefaultDataFolder() : s_.dataDir);
     }
@@ -194,6 +195,7 @@ bool Driver::Start(std::string& error) {
     });
     if (!engine_->prefs().setAside().empty())
         Events::Emit("log", {{"level", "warning"}, {"text", "unreadable preferences kept as " + engine_->prefs().setAside()}});
+    if (s_.engineReady) s_.engineReady(*engine_);
 
     std::string first = s_.scene;
     if (first.empty()) {

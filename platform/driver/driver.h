@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct RunSettings {
     std::string eventsFile;     // "-" for standard output
     std::string assetsDir;
     std::vector<std::pair<std::string, std::string>> extra;  // layer options, in command-line order
+    // Window backends: the engine's real clock (empty: summed frame times), and a call made once the
+    // engine exists, before the first scene loads (audio backend, screen size).
+    std::function<double()> realClock;
+    std::function<void(Engine&)> engineReady;
 };
 
 class Driver {
@@ -49,7 +54,11 @@ public:
     Engine& engine() { return *engine_; }
     const std::vector<Json>& events() const { return events_; }
     void RequestQuit() { quit_ = true; }
+    // The unscaled duration of the next frames (a window measures real time).
+    void SetFrameTime(float dt) { s_.dt = dt; }
     const std::string& failure() const { return failure_; }
+    // The exit status when Start failed: 2 for a bad option or script, else 1.
+    int startStatus() const { return startStatus_; }
     bool scriptDone() const { return next_ >= script_.lines.size() && !current_; }
 
 private:

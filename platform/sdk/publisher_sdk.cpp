@@ -1,5 +1,6 @@
 #include "platform/sdk/publisher_sdk.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/events.h"
@@ -68,6 +69,14 @@ bool SdkModule::ShowVideo(std::function<void(bool)> done) {
     // An empty callback still holds the slot until the video ends.
     pendingVideo_ = done ? std::move(done) : [](bool) {};
     return true;
+}
+
+double SdkModule::videoRemaining() const { return pendingVideo_ ? std::max(0.0, videoDue_ - Now()) : 0.0; }
+
+void SdkModule::CloseVideoEarly() {
+    if (!pendingVideo_) return;
+    pendingOutcome_ = VideoOutcome::Closed;
+    videoDue_ = Now();
 }
 
 void SdkModule::Input() {

@@ -26,6 +26,10 @@ public:
     // Finishes initialisation now (tests); nothing when it has already finished.
     void FinishInitNow();
     bool videoPending() const { return static_cast<bool>(pendingVideo_); }
+    // A window's advert screen: real seconds until the pending video ends (0 without one), and its close
+    // button, which ends the video now as closed early.
+    double videoRemaining() const;
+    void CloseVideoEarly();
 
     const std::vector<AnalyticsEntry>& analytics() const { return analytics_; }
     // Calls with no outcome to watch: "HideCrossPromo", "ShowPrivacySettings", "ShowBanner", "HideBanner".

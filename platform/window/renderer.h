@@ -1,0 +1,129 @@
+// The GL 3.3 renderer of a window: the main camera's view of the scene (meshes with their materials, the sun,
+// effects), the camera's full-screen passes, the UI canvases in draw order, then the window's own overlay
+// (toasts, the advert screen). The engine's frame is left-handed with +z into the screen, and the camera's
+// projection already maps it to GL's clip space, so nothing is mirrored; triangles wind clockwise.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/render/effect_style.h"
+#include "platform/window/text_cache.h"
+
+namespace pf {
+
+class Camera;
+class Material;
+class Mesh;
+class Scene;
+class Texture2D;
+class Text;
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False when the shaders could not be built (logged): nothing is drawn then.
+    bool ready() const { return ready_; }
+
+    // Draws the whole frame into the default framebuffer of the given pixel size. The game's screen
+    // (pf::Screen) may be larger: it is scaled to fit, so screen points stay in the game's pixels.
+    void DrawFrame(int width, int height);
+    // Drawn after the UI by the window (toasts, the advert screen).
+    void SetOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+
+    // 2D drawing in the game's screen pixels (bottom-left origin), for the overlay.
+    void FillRect(Rect r, Color c);
+    void FillRoundRect(Rect r, float radius, Color c);
+    void DrawText(const std::string& text, int pixelSize, Color c, Rect r, TextCache::Align align, bool bold = false);
+
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+        uint64_t version = 0;
+        std::weak_ptr<Mesh> owner;
+        long lastUsed = 0;
+    };
+    struct GpuTexture {
+        GLuint id = 0;
+        std::weak_ptr<Texture2D> owner;
+        bool owned = false;  // false for sprite textures, which live as long as the engine's sprites
+        long lastUsed = 0;
+    };
+    struct UiVertex {
+        float x, y, z, u, v;
+        unsigned char r, g, b, a;
+    };
+    struct PuffVertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    struct Crater {
+        Vector3 at;
+        float size;
+    };
+
+    void BuildShaders();
+    void SceneChanged(const Scene* s);
+    void DrawScene(const Camera& cam, int width, int height);
+    void DrawMeshes(const Camera& cam, const Matrix4x4& viewProj);
+    void DrawEffects(const Camera& cam, const Matrix4x4& viewProj);
+    void DrawPostPasses(const Camera& cam, int width, int height);
+    void DrawCanvases();
+    void DrawUiText(Text& text, const Matrix4x4& mvp, bool overlay);
+    void DrawStandIns();
+    GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh, uint64_t version);
+    GLuint TextureFor(const std::shared_ptr<Texture2D>& tex);
+    GLuint TextureFor(const Texture2D* spriteTexture);
+    void EnsureTarget(int width, int height);
+    void Sweep();
+
+    // UI batching: quads and triangles with one texture, one clip and one transform.
+    void UiBegin(const Matrix4x4& mvp, GLuint texture, bool clipped, Rect clip);
+    void UiPush(const UiVertex& v) { uiVerts_.push_back(v); }
+    void UiFlush();
+    Matrix4x4 ScreenOrtho() const;
+
+    bool ready_ = false;
+    GLuint litProgram_ = 0, uiProgram_ = 0, puffProgram_ = 0, postProgram_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0, puffVao_ = 0, puffVbo_ = 0, postVao_ = 0;
+    GLuint fbo_[2] = {0, 0}, fboColor_[2] = {0, 0}, fboDepth_ = 0;
+    int fboW_ = 0, fboH_ = 0;
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture2D*, GpuTexture> textures_;
+    TextCache text_;
+
+    std::vector<UiVertex> uiVerts_;
+    Matrix4x4 uiMvp_;
+    GLuint uiTexture_ = 0;
+    bool uiClipped_ = false;
+    Rect uiClip_;
+    int screenW_ = 0, screenH_ = 0;  // the game's screen
+    float scale_ = 1.0f;             // framebuffer pixels per screen pixel
+
+    std::vector<PuffVertex> puffs_;
+    std::vector<EffectStyle*> effects_;  // gathered with the meshes, drawn after them
+    std::vector<Crater> craters_;
+    std::vector<Handle<EffectStyle>> seenBooms_;
+    const Scene* scene_ = nullptr;
+
+    std::vector<std::shared_ptr<const class Sprite>> standInSprites_;  // kept while their textures are in use
+    std::function<void()> overlay_;
+    long frame_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace pf
