@@ -553,6 +553,23 @@ TEST(SlicingCut, MissingAttributesStayMissing) {
     }
 }
 
+TEST(SlicingCut, RaggedAttributesAreCarriedPerCornerAndLeftOutOfMeshes) {
+    auto cube = shapes::Cube();
+    cube->uv.resize(10);  // fewer coordinates than vertices: carried only for the corners that have one
+    cube->tangents.resize(23);
+    auto parts = CutNow(cube, {{{1, 0, 0}, {0.1f, 0, 0}}, {{0, 1, 0}, {0, 0.2f, 0}}});
+    ASSERT_EQ(parts.size(), 4u);
+    for (FastHull& h : parts) {
+        EXPECT_LT(h.uv.size(), h.vertices.size());
+        EXPECT_LE(h.tangents.size(), h.vertices.size());
+        EXPECT_EQ(h.normals.size(), h.vertices.size());
+        const auto mesh = h.GetMesh();
+        EXPECT_TRUE(mesh->uv.empty());
+        EXPECT_TRUE(mesh->tangents.empty() || mesh->tangents.size() == mesh->vertices.size());
+        EXPECT_EQ(mesh->normals.size(), mesh->vertices.size());
+    }
+}
+
 TEST(SlicingCut, WithoutFillTheFragmentsStayOpen) {
     const auto parts = CutNow(shapes::Cube(), {{{0, 1, 0}, {0, 0.3f, 0}}}, false);
     ASSERT_EQ(parts.size(), 2u);
