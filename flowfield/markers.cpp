@@ -2,6 +2,8 @@
 
 #include "platform/animator.h"
 #include "platform/registry.h"
+#include "platform/render/material_field.h"
+#include "platform/render/mesh_renderer.h"
 
 PF_ENUM_NAMES(WallItem::WallType, "Wall", "Pagoda");
 
@@ -46,6 +48,8 @@ void WallItem::ShowBoom() {
 
 void FlowShowItem::Show(int type, int material) {
     Type = type;
-    // Fewer materials than kinds of tile: the tile keeps what it shows.
-    if (material < static_cast<int>(Materials.size())) shownMaterial_ = material;
+    // Fewer materials than kinds of tile, or no mesh: the tile keeps what it shows.
+    if (material >= static_cast<int>(Materials.size())) return;
+    if (pf::MeshRenderer* mesh = GetComponentInChildren<pf::MeshRenderer>(true))
+        mesh->SetSharedMaterial(Materials[static_cast<size_t>(material)]);
 }

@@ -1,10 +1,11 @@
 // Scene markers of the flow-field prototype: obstacles the baker stamps in, walls, and display tiles.
 #pragma once
 
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/material.h"
 #include "platform/object.h"
 
 // An obstacle: the baker turns the square of CollisionRange around it into walls.
@@ -37,20 +38,16 @@ public:
     void ShowUI() {}
 };
 
-// A display tile: walkable, obstacle or goal, each with its material.
+// A display tile: walkable, obstacle or goal, each shown by its material on the tile's mesh.
 class FlowShowItem : public pf::Component {
 public:
     int Type = 0;
-    std::vector<std::string> Materials;  // walkable, obstacle, goal
+    std::vector<std::shared_ptr<pf::Material>> Materials;  // walkable, obstacle, goal
 
     void Xingzou() { Show(1, 0); }
     void Zhangaiwu() { Show(-1, 1); }
     void Mubiao() { Show(0, 2); }
 
-    // The material the child mesh shows, by index into Materials (-1 before any was chosen).
-    int shownMaterial() const { return shownMaterial_; }
-
 private:
     void Show(int type, int material);
-    int shownMaterial_ = -1;
 };
