@@ -56,6 +56,14 @@ public:
     void OnPointerClick(const PointerEventData&) override { g_events.push_back(label + ":click"); }
 };
 
+// Records enter and exit.
+class UiHover : public Component, public IPointerEnterHandler, public IPointerExitHandler {
+public:
+    std::string label = "?";
+    void OnPointerEnter(const PointerEventData&) override { g_events.push_back(label + ":enter"); }
+    void OnPointerExit(const PointerEventData&) override { g_events.push_back(label + ":exit"); }
+};
+
 class UiTarget : public Component {
 public:
     int hits = 0;
@@ -84,6 +92,7 @@ PF_COMPONENT(UiProbe) {
     r.Field("traceUpdate", &UiProbe::traceUpdate);
 }
 PF_COMPONENT(UiTapProbe) { r.Field("label", &UiTapProbe::label); }
+PF_COMPONENT(UiHover) { r.Field("label", &UiHover::label); }
 PF_COMPONENT(UiTarget) {}
 PF_COMPONENT(UiTwin) {}
 PF_INVOKABLE(UiTarget, Hit);
@@ -666,4 +675,77 @@ TEST_F(UiTest, AMissingSpriteLeavesNoneAndNamesItsPathOnce) {
     good->SetNativeSize();
     EXPECT_EQ(Rt("Good")->sizeDelta(), (Vector2{16, 8}));
     EXPECT_EQ(good->sprite->texture().width(), 16);
+}
+
+TEST_F(UiTest, ATemplateButtonBindsItsCallsInsideEachCopy) {
+    dir.Write("UI/FireButton.json", R"({"name": "FireButton", "components": [
+        {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+         "sizeDelta": [220, 220], "anchoredPosition": [-40, 160]},
+        {"type": "Image", "sprite": "UI/game/btn_fire_missing"},
+        {"type": "Button", "onClick": [{"target": ".", "component": "UiTarget", "method": "Hit"}]},
+        {"type": "UiTarget"}],
+      "children": [{"name": "Label", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Text", "text": "FIRE", "fontSize": 40, "alignment": "MiddleCenter", "color": "#FFFFFFFF",
+         "raycastTarget": false}]}]})");
+    Load();
+    const Template* t = Resources::LoadTemplate("UI/FireButton");
+    ASSERT_NE(t, nullptr);
+    GameObject* a = Instantiate(t, Obj("Canvas")->transform());
+    a->name = "FireA";
+    Step();
+    Vector2 at;
+    std::string why;
+    ASSERT_TRUE(ui::ClickTarget("FireA", at, why)) << why;
+    EXPECT_EQ(at, (Vector2{1080 - 40 - 110, 160 + 110}));
+    Press(at);
+    Release(at);
+    EXPECT_EQ(a->GetComponent<UiTarget>()->hits, 1);
+    // A second copy calls its own component, not the first one's.
+    GameObject* b = Instantiate(t, Obj("Bottom")->transform());
+    b->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(b->GetComponent<UiTarget>()->hits, 1);
+    EXPECT_EQ(a->GetComponent<UiTarget>()->hits, 1);
+    EXPECT_EQ(a->transform()->Find("Label")->gameObject()->GetComponent<Text>()->alignment, TextAnchor::MiddleCenter);
+}
+
+TEST_F(UiTest, EnterAndExitFollowTheHitChain) {
+    Load();
+    Obj("Button")->AddComponent<UiHover>()->label = "button";
+    Obj("Label")->AddComponent<UiHover>()->label = "label";
+    Obj("Cover")->AddComponent<UiHover>()->label = "cover";
+    Step();
+    g_events.clear();
+    MoveTo({450, 960});  // over the label, inside the button
+    EXPECT_EQ(Only(""), (Events{"button:enter", "label:enter"}));
+    g_events.clear();
+    MoveTo({600, 960});  // the cover: both leave
+    EXPECT_EQ(Only(""), (Events{"label:exit", "button:exit", "cover:enter"}));
+    g_events.clear();
+    Press({600, 960});
+    Release({600, 960});
+    EXPECT_EQ(Only("cover"), (Events{"cover:down", "cover:up", "cover:click", "cover:exit"}));  // the finger lifts
+}
+
+TEST_F(UiTest, SlicedImagesKeepTheirBordersAndTextsCountCharacters) {
+    Texture2D tex(30, 30);
+    dir.Write("UI/panel.sprite.json", R"({"border": [10, 10, 10, 10]})");
+    ASSERT_TRUE(tex.SavePng(dir.path() + "/UI/panel.png"));
+    Load();
+    auto* img = Obj("TopLeft")->GetComponent<Image>();
+    img->sprite = Sprite::Load("UI/panel");
+    ASSERT_NE(img->sprite, nullptr);
+    EXPECT_EQ(img->sprite->border, (Vector4{10, 10, 10, 10}));
+    img->type = Image::Type::Sliced;
+    const auto& mesh = img->mesh();
+    EXPECT_EQ(mesh.size(), 54u);  // nine quads
+    EXPECT_NEAR(Area(mesh), 200 * 100, 1e-2f);
+    img->fillCenter = false;
+    EXPECT_NEAR(Area(img->mesh()), 200 * 100 - 180 * 80, 1e-2f);
+    EXPECT_EQ(Text::CharacterCount("Build your base to unlock more weapons!"), 39);
+    EXPECT_EQ(Text::CharacterCount("再这"), 2);
+    auto* label = Obj("Label")->GetComponent<Text>();
+    label->text = "a\nbcd";
+    label->fontSize = 20;
+    EXPECT_EQ(label->preferredSize(), (Vector2{30, 48}));
 }
