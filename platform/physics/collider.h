@@ -78,6 +78,7 @@ private:
     mutable Key key_;
     mutable bool built_ = false;
     mutable std::string lastProblem_;
+    bool warnedMeshBody_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/numtext.h"
 #include "platform/physics/bt_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
@@ -28,6 +29,15 @@ Vector3 Perpendicular(Vector3 v) {
     return p.normalized();
 }
 }  // namespace
+
+// The mass a body simulates with: one log line per body when its field cannot be used.
+float PhysicsWorld::UsableMass(Rigidbody* r) {
+    if (r->mass >= kMinMass && std::isfinite(r->mass)) return r->mass;
+    if (!r->warnedMass_)
+        LogWarning("Rigidbody on " + Who(r) + ": mass " + NumText(r->mass) + " is not usable; 0.0001 used");
+    r->warnedMass_ = true;
+    return kMinMass;
+}
 
 btCollisionObject* ColliderSlot::object() const { return driver ? driver->rb.get() : own.get(); }
 bool ColliderSlot::inWorld() const { return driver ? driver->inWorld : own != nullptr; }
@@ -257,11 +267,7 @@ void PhysicsWorld::ConfigureBody(BodySlot& b) {
     b.mass = r->mass;
     b.drag = r->drag;
     b.angularDrag = r->angularDrag;
-    float mass = r->mass;
-    if (!(mass >= kMinMass) || !std::isfinite(mass)) {
-        LogOnce("Rigidbody on " + Who(r) + ": mass " + std::to_string(mass) + " is not usable; 0.0001 used");
-        mass = kMinMass;
-    }
+    const float mass = UsableMass(r);
     if (b.kinematic) {
         rb->setMassProps(0.0f, btVector3(0, 0, 0));
     } else {
@@ -328,8 +334,10 @@ void PhysicsWorld::Relink(GameObject* go) {
         for (ColliderSlot* s : mine) {
             if (!s->shape) continue;
             if (s->shape->kind == ShapeKind::Mesh && !r->isKinematic) {
-                LogOnce("MeshCollider on " + Who(s->collider) +
-                        ": a non-convex mesh cannot shape a moving Rigidbody; set convex");
+                if (!s->collider->warnedMeshBody_)
+                    LogWarning("MeshCollider on " + Who(s->collider) +
+                               ": a non-convex mesh cannot shape a moving Rigidbody; set convex");
+                s->collider->warnedMeshBody_ = true;
                 continue;
             }
             primary = s;
@@ -356,11 +364,7 @@ bool PhysicsWorld::SyncBodyFields(BodySlot& b) {
     btRigidBody* rb = b.rb.get();
     if (r->mass != b.mass && !b.kinematic) {
         b.mass = r->mass;
-        float mass = r->mass;
-        if (!(mass >= kMinMass) || !std::isfinite(mass)) {
-            LogOnce("Rigidbody on " + Who(r) + ": mass " + std::to_string(mass) + " is not usable; 0.0001 used");
-            mass = kMinMass;
-        }
+        const float mass = UsableMass(r);
         btVector3 inertia(0, 0, 0);
         if (b.primary) rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
         const btVector3 g = rb->getGravity();
@@ -435,6 +439,7 @@ void PhysicsWorld::Sync(bool force) {
         if (!b.kinematic) {
             rb->setInterpolationWorldTransform(ToBt(p));
             rb->activate(true);
+            bodiesUnsorted_ = true;  // it may have a new parent: write-back order by depth
         }
         b.lastGood = p;
         world_->updateSingleAabb(rb);

@@ -109,6 +109,7 @@ private:
     };
     enum class TriggerKind { Enter, Stay, Exit };
 
+    static float UsableMass(Rigidbody* r);
     void Relink(GameObject* go);
     void DetachSlot(ColliderSlot& s);
     void DetachBody(BodySlot& b);

@@ -21,12 +21,14 @@ btRigidBody* LiveBody(Rigidbody* b) {
     return w ? w->Live(b) : nullptr;
 }
 
-bool Usable(Vector3 v, const Rigidbody* b, const char* what) {
+}  // namespace
+
+bool Rigidbody::Usable(Vector3 v, const char* what) {
     if (IsFinite(v)) return true;
-    LogOnce(std::string("Rigidbody on \"") + b->name() + "\": " + what + " that is not finite ignored");
+    if (!warnedInput_) LogWarning(std::string("Rigidbody on \"") + name() + "\": " + what + " that is not finite ignored");
+    warnedInput_ = true;
     return false;
 }
-}  // namespace
 
 Rigidbody::~Rigidbody() {
     if (slot_)
@@ -48,7 +50,7 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(Vector3 v) {
     btRigidBody* rb = LiveBody(this);
-    if (!rb || isKinematic || !Usable(v, this, "a velocity")) return;
+    if (!rb || isKinematic || !Usable(v, "a velocity")) return;
     rb->setLinearVelocity(ToBt(v));
     rb->activate(true);
 }
@@ -60,14 +62,14 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     btRigidBody* rb = LiveBody(this);
-    if (!rb || isKinematic || !Usable(w, this, "an angular velocity")) return;
+    if (!rb || isKinematic || !Usable(w, "an angular velocity")) return;
     rb->setAngularVelocity(ToBt(w));
     rb->activate(true);
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     btRigidBody* rb = LiveBody(this);
-    if (!rb || isKinematic || !Usable(force, this, "a force")) return;
+    if (!rb || isKinematic || !Usable(force, "a force")) return;
     const btScalar m = rb->getInvMass() > 0 ? 1.0f / rb->getInvMass() : 0.0f;
     switch (mode) {
         case ForceMode::Force: rb->applyCentralForce(ToBt(force)); break;
@@ -80,7 +82,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
     btRigidBody* rb = LiveBody(this);
-    if (!rb || isKinematic || !Usable(force, this, "a force") || !Usable(position, this, "a position")) return;
+    if (!rb || isKinematic || !Usable(force, "a force") || !Usable(position, "a position")) return;
     const btVector3 rel = ToBt(position) - rb->getCenterOfMassPosition();
     const btScalar m = rb->getInvMass() > 0 ? 1.0f / rb->getInvMass() : 0.0f;
     switch (mode) {
@@ -94,7 +96,7 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     btRigidBody* rb = LiveBody(this);
-    if (!rb || isKinematic || !Usable(torque, this, "a torque")) return;
+    if (!rb || isKinematic || !Usable(torque, "a torque")) return;
     switch (mode) {
         case ForceMode::Force: rb->applyTorque(ToBt(torque)); break;
         case ForceMode::Impulse: rb->applyTorqueImpulse(ToBt(torque)); break;

@@ -44,7 +44,10 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    bool Usable(Vector3 v, const char* what);
     BodySlot* slot_ = nullptr;
+    bool warnedInput_ = false;  // one log line per body for bad input
+    bool warnedMass_ = false;
 };
 
 }  // namespace pf

@@ -475,7 +475,9 @@ TEST_F(Physics3D, DegenerateInputIsLoggedOnceNamingTheObjectAndNeverCrashes) {
         Step(20);
         EXPECT_EQ(log.count(std::string("\"") + k.name + "\""), 1) << (log.lines().empty() ? "" : log.lines()[0]);
         EXPECT_TRUE(Finite(g->transform()->position()));
-        if (auto* rb = g->GetComponent<Rigidbody>()) EXPECT_TRUE(Finite(rb->velocity()));
+        if (auto* rb = g->GetComponent<Rigidbody>()) {
+            EXPECT_TRUE(Finite(rb->velocity()));
+        }
         DestroyImmediate(g);
     }
 }

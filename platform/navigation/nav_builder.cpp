@@ -1,0 +1,345 @@
+#include "platform/navigation/nav_builder.h"
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/DetourTileCache.h>
+#include <recastnavigation/DetourTileCacheBuilder.h>
+#include <recastnavigation/Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <atomic>
+#include <limits>
+#include <thread>
+
+namespace pf {
+namespace {
+
+// Tiles are small: a plain copy costs less than compressing.
+struct CopyCompressor : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxCompressedSize, int* compressedSize) override {
+        if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
+        *compressedSize = bufferSize;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override {
+        if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
+        *bufferSize = compressedSize;
+        return DT_SUCCESS;
+    }
+};
+
+// Scratch memory for rebuilding one tile, reused for every tile.
+struct LinearAlloc : dtTileCacheAlloc {
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(1 << 20);
+    size_t top = 0;
+    void reset() override { top = 0; }
+    void* alloc(const size_t size) override {
+        const size_t s = (size + 15) & ~static_cast<size_t>(15);
+        if (top + s > buffer.size()) return nullptr;
+        void* p = buffer.data() + top;
+        top += s;
+        return p;
+    }
+    void free(void*) override {}
+};
+
+// Polygons agents use get area 0 ("walkable") and a non-zero flag: queries ignore flag-less polygons.
+struct AreaFlags : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
+        for (int i = 0; i < params->polyCount; ++i) {
+            if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) polyAreas[i] = 0;
+            polyFlags[i] = static_cast<unsigned short>(polyAreas[i] < 16 ? 1u << polyAreas[i] : 1u);
+        }
+    }
+};
+
+struct Tri {
+    const Vector3* v;
+    unsigned char area;
+};
+
+int NextPow2(int v) {
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+int Log2(int v) {
+    int r = 0;
+    while ((1 << r) < v) ++r;
+    return r;
+}
+
+struct LayerBlob {
+    unsigned char* data;
+    int size;
+};
+
+// One tile's heightfield layers, compressed for the tile cache.
+bool BuildTileLayers(rcContext& ctx, const rcConfig& base, const std::vector<Tri>& tris, const std::vector<int>& mine,
+                     const NavInput& input, const std::vector<int>& blockers, int tx, int ty,
+                     dtTileCacheCompressor& comp, std::vector<LayerBlob>& out) {
+    rcConfig cfg = base;
+    const float tcs = cfg.tileSize * cfg.cs;
+    cfg.bmin[0] = base.bmin[0] + tx * tcs - cfg.borderSize * cfg.cs;
+    cfg.bmin[2] = base.bmin[2] + ty * tcs - cfg.borderSize * cfg.cs;
+    cfg.bmax[0] = base.bmin[0] + (tx + 1) * tcs + cfg.borderSize * cfg.cs;
+    cfg.bmax[2] = base.bmin[2] + (ty + 1) * tcs + cfg.borderSize * cfg.cs;
+
+    rcHeightfield* solid = rcAllocHeightfield();
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        rcFreeHeightField(solid);
+        return false;
+    }
+    for (int i : mine) {
+        const Tri& t = tris[static_cast<size_t>(i)];
+        rcRasterizeTriangle(&ctx, &t.v[0].x, &t.v[1].x, &t.v[2].x, t.area, *solid, cfg.walkableClimb);
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    const bool compact = chf && rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf);
+    rcFreeHeightField(solid);
+    if (!compact) {
+        rcFreeCompactHeightfield(chf);
+        return false;
+    }
+    // A closed solid is hollow to Recast: cut its footprint out, then keep agents a radius away from it.
+    for (int b : blockers) {
+        const NavInput::Blocker& bl = input.blockers[static_cast<size_t>(b)];
+        rcMarkConvexPolyArea(&ctx, &bl.footprint[0].x, static_cast<int>(bl.footprint.size()), bl.ymin, bl.ymax,
+                             RC_NULL_AREA, *chf);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        rcFreeCompactHeightfield(chf);
+        return false;
+    }
+    rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
+    const bool layers = lset && rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset);
+    rcFreeCompactHeightfield(chf);
+    if (!layers) {
+        rcFreeHeightfieldLayerSet(lset);
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; i < lset->nlayers && ok; ++i) {
+        const rcHeightfieldLayer& layer = lset->layers[i];
+        dtTileCacheLayerHeader header;
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tx;
+        header.ty = ty;
+        header.tlayer = i;
+        dtVcopy(header.bmin, layer.bmin);
+        dtVcopy(header.bmax, layer.bmax);
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        LayerBlob blob{nullptr, 0};
+        ok = dtStatusSucceed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons,
+                                                   &blob.data, &blob.size));
+        if (ok) out.push_back(blob);
+    }
+    rcFreeHeightfieldLayerSet(lset);
+    return ok;
+}
+
+}  // namespace
+
+NavData::~NavData() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeTileCache(cache_);
+    dtFreeNavMesh(mesh_);
+}
+
+void NavData::UpdateObstacles() {
+    bool upToDate = false;
+    // One tile is rebuilt per call.
+    for (int guard = 0; guard < 4096 && !upToDate; ++guard)
+        if (dtStatusFailed(cache_->update(0.0f, mesh_, &upToDate))) break;
+}
+
+std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSettings& s, std::string& error) {
+    const float cosSlope = std::cos(s.agentSlope * Mathf::Deg2Rad);
+    std::vector<Tri> tris;
+    tris.reserve((input.walkable.size() + input.solid.size()) / 3);
+    Vector3 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector3 hi = -lo;
+    bool anyWalkable = false;
+    auto add = [&](const std::vector<Vector3>& pts, bool walkable) {
+        for (size_t i = 0; i + 2 < pts.size(); i += 3) {
+            const Vector3* v = &pts[i];
+            const Vector3 n = Vector3::Cross(v[1] - v[0], v[2] - v[0]).normalized();
+            const bool flat = walkable && n.y > cosSlope;
+            anyWalkable = anyWalkable || flat;
+            tris.push_back({v, static_cast<unsigned char>(flat ? RC_WALKABLE_AREA : RC_NULL_AREA)});
+            for (int k = 0; k < 3; ++k) {
+                lo = Vector3::Min(lo, v[k]);
+                hi = Vector3::Max(hi, v[k]);
+            }
+        }
+    };
+    add(input.walkable, true);
+    add(input.solid, false);
+    if (!anyWalkable) return nullptr;
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.tileSize = s.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.width;
+    // Room above and below for the walkable height and the climb.
+    lo.y -= s.agentClimb + cfg.ch;
+    hi.y += s.agentHeight + cfg.ch;
+    dtVcopy(cfg.bmin, &lo.x);
+    dtVcopy(cfg.bmax, &hi.x);
+    const float tcs = cfg.tileSize * cfg.cs;
+    const int tw = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / tcs)));
+    const int th = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / tcs)));
+    if (static_cast<long long>(tw) * th > (1 << 16)) {
+        error = "navigation area of " + std::to_string(tw) + " x " + std::to_string(th) + " tiles is too large";
+        return nullptr;
+    }
+
+    // Triangles and blockers by the tiles they touch (with the border).
+    std::vector<std::vector<int>> tileTris(static_cast<size_t>(tw * th)), tileBlockers(static_cast<size_t>(tw * th));
+    const float border = cfg.borderSize * cfg.cs;
+    auto forTiles = [&](Vector3 a, Vector3 b, auto&& fn) {
+        const int x0 = std::max(0, static_cast<int>(std::floor((a.x - border - lo.x) / tcs)));
+        const int x1 = std::min(tw - 1, static_cast<int>(std::floor((b.x + border - lo.x) / tcs)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((a.z - border - lo.z) / tcs)));
+        const int z1 = std::min(th - 1, static_cast<int>(std::floor((b.z + border - lo.z) / tcs)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) fn(static_cast<size_t>(x + z * tw));
+    };
+    for (size_t i = 0; i < tris.size(); ++i) {
+        const Vector3* v = tris[i].v;
+        forTiles(Vector3::Min(v[0], Vector3::Min(v[1], v[2])), Vector3::Max(v[0], Vector3::Max(v[1], v[2])),
+                 [&](size_t t) { tileTris[t].push_back(static_cast<int>(i)); });
+    }
+    for (size_t i = 0; i < input.blockers.size(); ++i) {
+        const auto& fp = input.blockers[i].footprint;
+        if (fp.size() < 3) continue;
+        Vector3 a = fp[0], b = fp[0];
+        for (Vector3 p : fp) {
+            a = Vector3::Min(a, p);
+            b = Vector3::Max(b, p);
+        }
+        forTiles(a, b, [&](size_t t) { tileBlockers[t].push_back(static_cast<int>(i)); });
+    }
+
+    std::unique_ptr<NavData> data(new NavData());
+    data->settings_ = s;
+    data->alloc_ = std::make_unique<LinearAlloc>();
+    data->compressor_ = std::make_unique<CopyCompressor>();
+    data->process_ = std::make_unique<AreaFlags>();
+
+    dtTileCacheParams tcp{};
+    dtVcopy(tcp.orig, cfg.bmin);
+    tcp.cs = cfg.cs;
+    tcp.ch = cfg.ch;
+    tcp.width = cfg.tileSize;
+    tcp.height = cfg.tileSize;
+    tcp.walkableHeight = s.agentHeight;
+    tcp.walkableRadius = s.agentRadius;
+    tcp.walkableClimb = s.agentClimb;
+    tcp.maxSimplificationError = s.edgeMaxError;
+    tcp.maxTiles = tw * th * 4;
+    tcp.maxObstacles = s.maxObstacles;
+    data->cache_ = dtAllocTileCache();
+    if (!data->cache_ || dtStatusFailed(data->cache_->init(&tcp, data->alloc_.get(), data->compressor_.get(),
+                                                           data->process_.get()))) {
+        error = "the tile cache could not be made";
+        return nullptr;
+    }
+    dtNavMeshParams mp{};
+    dtVcopy(mp.orig, cfg.bmin);
+    mp.tileWidth = tcs;
+    mp.tileHeight = tcs;
+    const int tileBits = std::min(Log2(NextPow2(tw * th * 4)), 14);
+    mp.maxTiles = 1 << tileBits;
+    mp.maxPolys = 1 << (22 - tileBits);
+    data->mesh_ = dtAllocNavMesh();
+    if (!data->mesh_ || dtStatusFailed(data->mesh_->init(&mp))) {
+        error = "the navigation mesh could not be made";
+        return nullptr;
+    }
+    data->query_ = dtAllocNavMeshQuery();
+    if (!data->query_ || dtStatusFailed(data->query_->init(data->mesh_, 4096))) {
+        error = "the navigation query could not be made";
+        return nullptr;
+    }
+
+    // Tiles are independent until they join the cache: rasterise them on a few threads, each with its own
+    // Recast context, all joined before anything else happens. The cache takes them in tile order.
+    const int tiles = tw * th;
+    std::vector<std::vector<LayerBlob>> perTile(static_cast<size_t>(tiles));
+    std::atomic<int> next{0};
+    std::atomic<int> failedTile{-1};
+    auto work = [&] {
+        rcContext ctx(false);
+        for (int t = next++; t < tiles && failedTile.load() < 0; t = next++) {
+            const size_t i = static_cast<size_t>(t);
+            if (tileTris[i].empty()) continue;
+            bool ok = false;
+            try {
+                ok = BuildTileLayers(ctx, cfg, tris, tileTris[i], input, tileBlockers[i], t % tw, t / tw,
+                                     *data->compressor_, perTile[i]);
+            } catch (...) {
+                ok = false;
+            }
+            if (!ok) failedTile = t;
+        }
+    };
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, tiles));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    std::vector<LayerBlob> blobs;
+    for (auto& tile : perTile) blobs.insert(blobs.end(), tile.begin(), tile.end());
+    if (failedTile.load() >= 0) {
+        for (LayerBlob& b : blobs) dtFree(b.data);
+        error = "Recast could not build tile " + std::to_string(failedTile.load() % tw) + ", " +
+                std::to_string(failedTile.load() / tw);
+        return nullptr;
+    }
+    for (size_t i = 0; i < blobs.size(); ++i) {
+        if (dtStatusFailed(data->cache_->addTile(blobs[i].data, blobs[i].size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            for (size_t k = i; k < blobs.size(); ++k) dtFree(blobs[k].data);
+            error = "the tile cache is full";
+            return nullptr;
+        }
+    }
+    for (int ty = 0; ty < th; ++ty)
+        for (int tx = 0; tx < tw; ++tx) data->cache_->buildNavMeshTilesAt(tx, ty, data->mesh_);
+    return data;
+}
+
+}  // namespace pf

@@ -1,0 +1,74 @@
+// Builds a tiled navigation mesh with Recast into a Detour tile cache, so obstacles can carve it later.
+// Internal to the navigation module.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtTileCache;
+struct dtTileCacheAlloc;
+struct dtTileCacheCompressor;
+struct dtTileCacheMeshProcess;
+
+namespace pf {
+
+struct NavBuildSettings {
+    float cellSize = 0.3f;
+    float cellHeight = 0.1f;
+    float agentRadius = 0.5f;   // the mesh keeps this far from walls and blockers
+    float agentHeight = 2.0f;
+    float agentClimb = 0.4f;
+    float agentSlope = 45.0f;   // degrees
+    int tileSize = 64;          // cells
+    float edgeMaxLength = 12.0f;
+    float edgeMaxError = 1.3f;
+    int maxObstacles = 512;
+};
+
+// World-space input: triangles (three points each) and solid blockers.
+struct NavInput {
+    std::vector<Vector3> walkable;   // faces agents may stand on when flat enough
+    std::vector<Vector3> solid;      // faces that only block
+    struct Blocker {
+        std::vector<Vector3> footprint;  // convex, on the x-z plane
+        float ymin = 0, ymax = 0;
+    };
+    std::vector<Blocker> blockers;   // what lies under and on them is cut out
+};
+
+// The Detour side of a built mesh.
+class NavData {
+public:
+    ~NavData();
+    NavData(const NavData&) = delete;
+    NavData& operator=(const NavData&) = delete;
+
+    // None when there is nothing walkable; error set when Recast or Detour refused.
+    static std::unique_ptr<NavData> Build(const NavInput& input, const NavBuildSettings& settings, std::string& error);
+
+    dtNavMesh* mesh() const { return mesh_; }
+    dtNavMeshQuery* query() const { return query_; }
+    dtTileCache* cache() const { return cache_; }
+    const NavBuildSettings& settings() const { return settings_; }
+    // Heights of the mesh stand about half a cell above the geometry.
+    float heightBias() const { return settings_.cellHeight * 0.5f; }
+    // Brings the mesh up to date with added or removed obstacles.
+    void UpdateObstacles();
+
+private:
+    NavData() = default;
+    NavBuildSettings settings_;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    dtTileCache* cache_ = nullptr;
+    std::unique_ptr<dtTileCacheAlloc> alloc_;
+    std::unique_ptr<dtTileCacheCompressor> compressor_;
+    std::unique_ptr<dtTileCacheMeshProcess> process_;
+};
+
+}  // namespace pf
