@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/builder.h"
+#include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -748,4 +749,31 @@ TEST_F(UiTest, SlicedImagesKeepTheirBordersAndTextsCountCharacters) {
     label->text = "a\nbcd";
     label->fontSize = 20;
     EXPECT_EQ(label->preferredSize(), (Vector2{30, 48}));
+}
+
+TEST_F(UiTest, TheDriverClicksNamedObjectsOrSaysWhyNot) {
+    engine.reset();  // the driver makes its own
+    auto run = [&](const std::string& script, std::string& failure) {
+        RunSettings s;
+        s.headless = true;
+        s.memoryPrefs = true;
+        s.assetsDir = dir.path();
+        s.scene = "Ui";
+        s.scriptText = script;
+        Driver d(s);
+        std::string err;
+        EXPECT_TRUE(d.Start(err)) << err;
+        while (d.Frame()) {
+        }
+        failure = d.failure();
+    };
+    std::string failure;
+    run("+0.1 click Button\n+0.1 quit\n", failure);
+    EXPECT_NE(failure.find("click Button: \"Button\" is covered by \"Cover\""), std::string::npos) << failure;
+    g_events.clear();
+    run("+0.1 click Cover\n+0.1 press @Label\n+0.05 release @Label\n+0.1 quit\n", failure);
+    EXPECT_EQ(failure, "");
+    // The label's centre lies under the cover too, so the plain press there goes to the cover as well.
+    EXPECT_EQ(Only("cover"), (Events{"cover:down", "cover:up", "cover:click", "cover:down", "cover:up", "cover:click"}));
+    EXPECT_TRUE(Only("button").empty());
 }
