@@ -26,7 +26,8 @@ bool HasHandler(const GameObject* go) {
 // The nearest object, from go upwards, with an active handler of I.
 template <class I>
 GameObject* HandlerOf(GameObject* go) {
-    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (!go || !go->alive()) return nullptr;
+    for (Transform* t = go->transform(); t; t = t->parent())
         if (HasHandler<I>(t->gameObject())) return t->gameObject();
     return nullptr;
 }
@@ -46,6 +47,7 @@ bool Send(GameObject* go, F&& call) {
 
 template <class I, class F>
 GameObject* SendUp(GameObject* go, F&& call) {
+    if (!go || !go->alive()) return nullptr;
     GameObject* target = HandlerOf<I>(go);
     if (target) Send<I>(target, call);
     return target;
@@ -123,7 +125,8 @@ std::vector<Graphic*> UIModule::RaycastAll(Vector2 p) {
 void UIModule::RouteEvent(const pf::Input::PointerEvent& e) {
     EnsureLayout();
     Graphic* g = Raycast(e.position);
-    GameObject* hit = g ? g->gameObject() : nullptr;
+    // A handle: a handler may destroy the object before the next step uses it.
+    const Handle<GameObject> hit = g ? g->gameObject() : nullptr;
     data_.delta = seenPointer_ ? e.position - data_.position : Vector2::zero();
     data_.position = e.position;
     seenPointer_ = true;
@@ -132,39 +135,42 @@ void UIModule::RouteEvent(const pf::Input::PointerEvent& e) {
     switch (e.kind) {
         case K::Down:
             // One finger: a second press without a release first lets go of the first.
-            if (pressed_) Release(hit);
-            EnterExit(hit);
-            Press(hit);
+            if (pressed_) Release(hit.get());
+            EnterExit(hit.get());
+            Press(hit.get());
             break;
         case K::Move:
-            EnterExit(hit);
+            EnterExit(hit.get());
             if (pressed_) Move();
             break;
         case K::Up:
-            if (pressed_) Release(hit);
+            if (pressed_) Release(hit.get());
             // The finger leaves the screen.
             EnterExit(nullptr);
             break;
     }
 }
 
-void UIModule::Press(GameObject* hit) {
+void UIModule::Press(GameObject* hitObject) {
     PointerEventData& d = data_;
+    // Handlers may destroy what was hit; look it up again after each of them.
+    const Handle<GameObject> hit = hitObject;
     d.pressPosition = d.position;
     d.delta = Vector2::zero();
     d.eligibleForClick = true;
     d.dragging = false;
     d.useDragThreshold = true;
     d.pointerPressRaycast = d.pointerCurrentRaycast;
-    GameObject* press = SendUp<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
-    if (!press) press = HandlerOf<IPointerClickHandler>(hit);
+    GameObject* press = SendUp<IPointerDownHandler>(hit.get(), [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    if (press && !press->alive()) press = nullptr;
+    if (!press) press = HandlerOf<IPointerClickHandler>(hit.get());
     const float now = Time::unscaledTime();
     if (press && d.lastPress.get() == press && now - d.clickTime < kDoubleClickTime) ++d.clickCount;
     else d.clickCount = 1;
     d.clickTime = now;
     d.pointerPress = press;
     d.rawPointerPress = hit;
-    d.pointerDrag = HandlerOf<IDragHandler>(hit);
+    d.pointerDrag = HandlerOf<IDragHandler>(hit.get());
     if (GameObject* drag = d.pointerDrag.get())
         Send<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
     pressed_ = true;
@@ -190,18 +196,20 @@ void UIModule::Move() {
     Send<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
-void UIModule::Release(GameObject* hit) {
+void UIModule::Release(GameObject* hitObject) {
     PointerEventData& d = data_;
-    GameObject* press = d.pointerPress.get();
-    if (press) Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-    GameObject* clickTarget = HandlerOf<IPointerClickHandler>(hit);
+    const Handle<GameObject> hit = hitObject;
+    Handle<GameObject> pressed = d.pointerPress;
+    if (GameObject* press = pressed.get()) Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    GameObject* press = pressed.get();
+    GameObject* clickTarget = HandlerOf<IPointerClickHandler>(hit.get());
     if (press && press == clickTarget && d.eligibleForClick)
         Send<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     else if (d.dragging && d.pointerDrag.alive())
-        SendUp<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(d); });
+        SendUp<IDropHandler>(hit.get(), [&](IDropHandler& h) { h.OnDrop(d); });
     if (GameObject* drag = d.pointerDrag.get(); drag && d.dragging)
         Send<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
-    d.lastPress = press;
+    d.lastPress = pressed;
     d.pointerPress = nullptr;
     d.rawPointerPress = nullptr;
     d.pointerDrag = nullptr;

@@ -65,6 +65,16 @@ public:
     void OnPointerExit(const PointerEventData&) override { g_events.push_back(label + ":exit"); }
 };
 
+// Destroys its own object at once when pressed.
+class UiVanish : public Component, public IPointerDownHandler, public IPointerUpHandler {
+public:
+    void OnPointerDown(const PointerEventData&) override {
+        g_events.push_back("vanish:down");
+        DestroyImmediate(gameObject());
+    }
+    void OnPointerUp(const PointerEventData&) override { g_events.push_back("vanish:up"); }
+};
+
 class UiTarget : public Component {
 public:
     int hits = 0;
@@ -94,6 +104,7 @@ PF_COMPONENT(UiProbe) {
 }
 PF_COMPONENT(UiTapProbe) { r.Field("label", &UiTapProbe::label); }
 PF_COMPONENT(UiHover) { r.Field("label", &UiHover::label); }
+PF_COMPONENT(UiVanish) {}
 PF_COMPONENT(UiTarget) {}
 PF_COMPONENT(UiTwin) {}
 PF_INVOKABLE(UiTarget, Hit);
@@ -776,4 +787,20 @@ TEST_F(UiTest, TheDriverClicksNamedObjectsOrSaysWhyNot) {
     // The label's centre lies under the cover too, so the plain press there goes to the cover as well.
     EXPECT_EQ(Only("cover"), (Events{"cover:down", "cover:up", "cover:click", "cover:down", "cover:up", "cover:click"}));
     EXPECT_TRUE(Only("button").empty());
+}
+
+TEST_F(UiTest, AnObjectDestroyedByItsOwnPressGetsNothingMore) {
+    Load();
+    Obj("Cover")->AddComponent<UiVanish>();
+    Step();
+    Press({600, 960});
+    MoveTo({300, 300});
+    Release({300, 300});
+    EXPECT_EQ(Obj("Cover"), nullptr);
+    EXPECT_EQ(Only("vanish"), (Events{"vanish:down"}));
+    EXPECT_EQ(Only("cover"), (Events{"cover:down"}));  // the probe beside it took the same press
+    // The button that was under it takes the next press.
+    Press({600, 960});
+    Release({600, 960});
+    EXPECT_EQ(Only("button"), (Events{"button:down", "button:up", "button:click"}));
 }
