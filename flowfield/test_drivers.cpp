@@ -1,6 +1,7 @@
 #include "flowfield/test_drivers.h"
 
 #include "flowfield/flow_field_agent.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/registry.h"
 
 PF_COMPONENT(Test5) {
@@ -22,8 +23,10 @@ void Test5::Move() {
     if (FlowFieldAgent* a = agent.get()) a->SetMoveTarget(TrgetMovePos, speed, 10.0f, 10.0f);
 }
 
-// TODO(navigation): destination (0, 0, 0) on this object's navigation-mesh agent.
-void Test6::Start() {}
+void Test6::Start() {
+    if (pf::NavMeshAgent* nav = GetComponent<pf::NavMeshAgent>()) nav->SetDestination(pf::Vector3::zero());
+}
 
-// TODO(navigation): TrgetMovePos as this object's navigation-mesh agent's destination.
-void Test6::Move() {}
+void Test6::Move() {
+    if (pf::NavMeshAgent* nav = GetComponent<pf::NavMeshAgent>()) nav->SetDestination(TrgetMovePos);
+}

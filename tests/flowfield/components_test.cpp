@@ -14,6 +14,10 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_world.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
 #include "tests/flowfield/grid_maps.h"
 #include "tests/support/temp_dir.h"
@@ -42,7 +46,8 @@ protected:
                                             {"type": "Animator", "states": [{"name": "idle"}, {"name": "GatesBoom"}]}]},
             {"name": "Fence", "components": [{"type": "WallItem", "doorBoom": "Door"}]},
             {"name": "Door", "active": false},
-            {"name": "Tile", "components": [{"type": "FlowShowItem", "Materials": ["Material/walk", "Material/block"]}]},
+            {"name": "Tile", "components": [{"type": "FlowShowItem", "Materials": [{"color": [0, 1, 0]}, {"color": [1, 0, 0]}]}],
+             "children": [{"name": "Quad", "components": [{"type": "MeshFilter", "mesh": "Quad"}, {"type": "MeshRenderer"}]}]},
             {"name": "Holder", "components": [{"type": "FlowFieldPathfindingShowEditor", "Item": "Tile"},
                                               {"type": "NavMeshToTexture", "OutName": "x"}, {"type": "DynamicEnemy"},
                                               {"type": "BossFlowFieldAgent"}, {"type": "Test6"}]}
@@ -343,15 +348,17 @@ TEST_F(FlowScene, MarkersAndTiles) {
     EXPECT_TRUE(door->activeSelf());
 
     auto* tile = engine->scene()->FindObject("Tile")->GetComponent<FlowShowItem>();
+    auto* quad = engine->scene()->FindObject("Quad")->GetComponent<pf::MeshRenderer>();
+    ASSERT_EQ(tile->Materials.size(), 2u);
     tile->Zhangaiwu();
     EXPECT_EQ(tile->Type, -1);
-    EXPECT_EQ(tile->shownMaterial(), 1);
+    EXPECT_EQ(quad->sharedMaterial(), tile->Materials[1]);
     tile->Mubiao();  // only two materials: the goal's is missing
     EXPECT_EQ(tile->Type, 0);
-    EXPECT_EQ(tile->shownMaterial(), 1);
+    EXPECT_EQ(quad->sharedMaterial(), tile->Materials[1]);
     tile->Xingzou();
     EXPECT_EQ(tile->Type, 1);
-    EXPECT_EQ(tile->shownMaterial(), 0);
+    EXPECT_EQ(quad->sharedMaterial(), tile->Materials[0]);
 
     Bomb* bomb = GameObject::Create("Bomb")->AddComponent<Bomb>();
     pf::TaskHandle wait = bomb->DelayBlast(0.1f);
@@ -439,5 +446,33 @@ TEST_F(FlowScene, AgentsOutliveTheirGrid) {
     a->SetMoveTarget({6, 0, 6}, 1, 10, 10);  // no grid in the scene any more
     EXPECT_TRUE(a->IsEnd());
     pf::Destroy(a->gameObject());
+    Step();
+}
+
+TEST_F(FlowScene, NavigationDriverSendsItsAgent) {
+    GameObject* ground = GameObject::Create("Ground");
+    auto* box = ground->AddComponent<pf::BoxCollider>();
+    box->size = Vector3(40, 1, 40);
+    box->center = Vector3(0, -0.5f, 0);
+    box->navWalkable = true;
+    ASSERT_NE(pf::NavWorld::Get(), nullptr);
+    pf::NavWorld::Get()->Bake(engine->scene());
+    ASSERT_TRUE(pf::NavWorld::Get()->hasMesh());
+
+    GameObject* walker = GameObject::Create("NavWalker");
+    walker->transform()->SetPosition({5, 0, 5});
+    auto* nav = walker->AddComponent<pf::NavMeshAgent>();
+    auto* driver = walker->AddComponent<Test6>();
+    driver->TrgetMovePos = Vector3(-8, 0, 6);
+    Step();  // first frame: off to the origin
+    EXPECT_LT(Vector3::Distance(nav->destination(), Vector3::zero()), 0.5f);
+    driver->Move();
+    EXPECT_LT(Vector3::Distance(nav->destination(), Vector3(-8, 0, 6)), 0.5f);
+    Step(240);
+    EXPECT_LT(Vector3::Distance(walker->transform()->position(), Vector3(-8, 0, 6)), 0.5f);
+
+    // Without an agent the driver does nothing.
+    GameObject* bare = GameObject::Create("Bare");
+    bare->AddComponent<Test6>()->Move();
     Step();
 }
