@@ -36,6 +36,7 @@ in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTex;
+uniform bool uUseTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -43,7 +44,7 @@ uniform int uMode;
 uniform float uIntensity;
 out vec4 frag;
 void main() {
-    vec4 base = texture(uTex, vUv) * uColor;
+    vec4 base = uUseTex ? texture(uTex, vUv) * uColor : uColor;
     vec3 c = base.rgb;
     if (uMode != 1) {
         vec3 n = normalize(vNormal);
@@ -253,8 +254,6 @@ void Renderer::DrawFrame(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawCanvases();
-    DrawStandIns();
-    standInSprites_.clear();
     gl::Check("the UI canvases");
     if (overlay_) overlay_();
     UiFlush();

@@ -83,7 +83,6 @@ private:
     void DrawPostPasses(const Camera& cam, int width, int height);
     void DrawCanvases();
     void DrawUiText(Text& text, const Matrix4x4& mvp, bool overlay);
-    void DrawStandIns();
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh, uint64_t version);
     GLuint TextureFor(const std::shared_ptr<Texture2D>& tex);
     GLuint TextureFor(const Texture2D* spriteTexture);
@@ -120,7 +119,6 @@ private:
     std::vector<Handle<EffectStyle>> seenBooms_;
     const Scene* scene_ = nullptr;
 
-    std::vector<std::shared_ptr<const class Sprite>> standInSprites_;  // kept while their textures are in use
     std::function<void()> overlay_;
     long frame_ = 0;
     int drawCalls_ = 0;

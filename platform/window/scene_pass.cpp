@@ -191,6 +191,7 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     const GLint uMvp = glGetUniformLocation(litProgram_, "uMvp"), uNormal = glGetUniformLocation(litProgram_, "uNormal");
     const GLint uColor = glGetUniformLocation(litProgram_, "uColor"), uMode = glGetUniformLocation(litProgram_, "uMode");
     const GLint uIntensity = glGetUniformLocation(litProgram_, "uIntensity");
+    const GLint uUseTex = glGetUniformLocation(litProgram_, "uUseTex");
     glUniform1i(glGetUniformLocation(litProgram_, "uTex"), 0);
     glUniform3f(glGetUniformLocation(litProgram_, "uToLight"), toLight.x, toLight.y, toLight.z);
     glUniform3f(glGetUniformLocation(litProgram_, "uLightColor"), lightColor.r * 0.75f, lightColor.g * 0.75f,
@@ -218,7 +219,9 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         glUniform4f(uColor, c.r, c.g, c.b, c.a);
         glUniform1i(uMode, ShaderMode(m));
         glUniform1f(uIntensity, m && m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f);
-        glBindTexture(GL_TEXTURE_2D, m ? TextureFor(m->mainTexture) : gl::White());
+        const bool textured = m && m->mainTexture;
+        glUniform1i(uUseTex, textured ? 1 : 0);
+        if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;

@@ -1,0 +1,189 @@
+// The windowed backend run as a player runs it, offscreen: a picture of "Lv1" against its reference, and a
+// scripted sequence that ends as it does headless.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "platform/camera.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/window_backend.h"
+#include "platform/json.h"
+#include "platform/texture.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
+#include "tests/support/temp_dir.h"
+
+using namespace pf;
+
+namespace {
+
+const char* kEnv = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+
+int RunGame(const std::string& args, std::string& out) {
+    const std::string cmd = std::string(kEnv) + ARTILLERY_BINARY + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// Skips the test when this machine cannot make an offscreen GL window.
+#define REQUIRE_OFFSCREEN_GL()                                                        \
+    do {                                                                              \
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);                                    \
+        std::string why;                                                              \
+        if (!WindowBackendAvailable(why)) GTEST_SKIP() << "no offscreen window: " << why; \
+    } while (0)
+
+float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+
+std::vector<Json> ReadEvents(const std::string& file) {
+    std::vector<Json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(Json::parse(line));
+    return out;
+}
+
+// Where the game's screen points land in a picture of the default 540 x 960 window (the game sees a
+// 1080 x 1920 screen scaled to fit).
+Vector2 PicturePoint(Vector3 screen) { return {screen.x * 0.5f, screen.y * 0.5f}; }
+
+}  // namespace
+
+TEST(Window, Level1PictureShowsTheGroundUnitsAndHudAndMatchesTheReference) {
+    REQUIRE_OFFSCREEN_GL();
+    testing_support::TempDir dir;
+    const std::string shot = dir.path() + "/lv1.png";
+    std::string out;
+    ASSERT_EQ(RunGame("--scene Lv1 --screenshot " + shot + " --at 1 --data-dir " + dir.path() + "/data", out), 0) << out;
+    Texture2D pic;
+    ASSERT_TRUE(pic.LoadImage(shot)) << out;
+    ASSERT_EQ(pic.width(), 540);
+    ASSERT_EQ(pic.height(), 960);
+
+    // Not blank: many colours across the picture.
+    int distinct = 0;
+    Color last = pic.GetPixel(0, 0);
+    for (int y = 0; y < pic.height(); y += 7)
+        for (int x = 0; x < pic.width(); x += 7)
+            if (Distance(pic.GetPixel(x, y), last) > 0.05f) ++distinct, last = pic.GetPixel(x, y);
+    EXPECT_GT(distinct, 40);
+
+    // The ground fills the lower screen, green; the sky shows above the horizon.
+    const Color ground = pic.GetPixel(60, 120);
+    EXPECT_GT(ground.g, ground.r + 0.1f);
+    EXPECT_GT(ground.g, ground.b + 0.1f);
+    const Color sky = pic.GetPixel(270, 940);
+    EXPECT_GT(sky.b, sky.r);
+
+    // Units stand where the main camera sees them, in their own colours (the same level, headless).
+    RunSettings s;
+    s.headless = true;
+    s.memoryPrefs = true;
+    s.scene = "Lv1";
+    Driver d(s);
+    std::string error;
+    ASSERT_TRUE(d.Start(error)) << error;
+    while (d.engine().time() < 1.0f - 1e-5f && d.Frame()) {
+    }
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    for (const char* name : {"Tank_1", "Friend_2", "Soldier_1", "Friend_1"}) {
+        GameObject* unit = GameObject::Find(name);
+        ASSERT_NE(unit, nullptr) << name;
+        const Transform* body = unit->transform()->Find("Body");
+        const Vector2 p = PicturePoint(cam->WorldToScreenPoint(body ? body->position() : unit->transform()->position()));
+        ASSERT_TRUE(p.x >= 0 && p.x < 540 && p.y >= 0 && p.y < 960) << name;
+        float best = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                best = std::max(best, Distance(pic.GetPixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy), ground));
+        EXPECT_GT(best, 0.15f) << name << " is not drawn at " << p.x << ", " << p.y;
+    }
+    // Every text the UI shows is drawn inside its rectangle, in its colour.
+    int texts = 0;
+    if (UIModule* ui = UIModule::get())
+        for (const auto& draw : ui->drawOrder())
+            for (Graphic* g : draw.graphics) {
+                auto* t = dynamic_cast<Text*>(g);
+                if (!t || t->text.empty() || !t->isActiveAndEnabled() || t->color.a < 0.5f) continue;
+                const Rect b = t->placement().bounds;
+                float best = 9;
+                for (float y = b.y; y < b.y + b.height; y += 2)
+                    for (float x = b.x; x < b.x + b.width; x += 2)
+                        best = std::min(best, Distance(pic.GetPixel(static_cast<int>(x * 0.5f), static_cast<int>(y * 0.5f)), t->color));
+                EXPECT_LT(best, 0.3f) << "text \"" << t->text << "\"";
+                ++texts;
+            }
+    RecordProperty("uiTexts", texts);
+
+    // Against the committed reference, made by the same command. A change to what Lv1 shows at 1 s makes a new
+    // one: SDL_VIDEODRIVER=offscreen artillery --scene Lv1 --screenshot tests/data/lv1_reference.png --at 1
+    // --data-dir <an empty folder>.
+    Texture2D ref;
+    ASSERT_TRUE(ref.LoadImage(std::string(ARTILLERY_SOURCE_DIR) + "/tests/data/lv1_reference.png"));
+    ASSERT_EQ(ref.width(), pic.width());
+    ASSERT_EQ(ref.height(), pic.height());
+    double sum = 0;
+    int far = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) {
+            const float dist = Distance(pic.GetPixel(x, y), ref.GetPixel(x, y));
+            sum += dist;
+            far += dist > 0.5f;
+        }
+    const double pixels = static_cast<double>(pic.width()) * pic.height();
+    EXPECT_LT(sum / pixels, 0.02) << "mean difference from the reference (see above for making a new one)";
+    EXPECT_LT(far / pixels, 0.01) << "pixels far from the reference";
+}
+
+TEST(Window, AScriptedSequenceEndsAsItDoesHeadless) {
+    REQUIRE_OFFSCREEN_GL();
+    testing_support::TempDir dir;
+    // Presses, a drag across the battlefield, a tap, a key; then the level runs on until it quits.
+    const std::string script = dir.Write("play.script",
+                                         "at 0.5 press 540 700\n+0.1 move 600 760\n+0.1 move 700 820\n+0.1 release 700 820\n"
+                                         "+0.3 tap 540 1700\n+0.3 tap 900 300\nat 6 quit\n");
+    std::string out;
+    ASSERT_EQ(RunGame("--headless --scene Lv1 --script " + script + " --data-dir " + dir.path() + "/h --events " +
+                          dir.path() + "/h.jsonl",
+                      out),
+              0)
+        << out;
+    ASSERT_EQ(RunGame("--fixed-step --scene Lv1 --script " + script + " --data-dir " + dir.path() + "/w --events " +
+                          dir.path() + "/w.jsonl",
+                      out),
+              0)
+        << out;
+    const std::vector<Json> headless = ReadEvents(dir.path() + "/h.jsonl"), windowed = ReadEvents(dir.path() + "/w.jsonl");
+    ASSERT_FALSE(headless.empty());
+    auto of = [](const std::vector<Json>& all, const char* type) {
+        std::vector<Json> out;
+        for (const Json& e : all)
+            if (e.value("type", "") == type) out.push_back(e);
+        return out;
+    };
+    EXPECT_EQ(of(windowed, "levelEnd"), of(headless, "levelEnd"));
+    EXPECT_EQ(of(windowed, "quit"), of(headless, "quit"));
+    // Frame for frame the same game: every event, in order, at the same game time.
+    ASSERT_EQ(windowed.size(), headless.size());
+    for (size_t i = 0; i < headless.size(); ++i) EXPECT_EQ(windowed[i], headless[i]) << "event " << i;
+}
+
+TEST(Window, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
+    testing_support::TempDir dir;
+    std::string out;
+    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ") +
+                            ARTILLERY_BINARY + " --scene Lv1 --frames 3 --data-dir " + dir.path() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+    EXPECT_NE(out.find("no window (no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("running headless"), std::string::npos) << out;
+}
