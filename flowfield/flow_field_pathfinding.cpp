@@ -5,10 +5,12 @@
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
+#include "platform/texture_field.h"
 
 pf::Handle<FlowFieldPathfinding> FlowFieldPathfinding::Instante;
 
 PF_COMPONENT(FlowFieldPathfinding) {
+    r.Field("map", &FlowFieldPathfinding::map);
     r.Field("Max", &FlowFieldPathfinding::Max);
     r.Field("Grid", &FlowFieldPathfinding::Grid);
     r.Field("GridSize", &FlowFieldPathfinding::GridSize);

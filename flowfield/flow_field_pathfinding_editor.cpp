@@ -2,8 +2,10 @@
 
 #include "flowfield/markers.h"
 #include "platform/registry.h"
+#include "platform/texture_field.h"
 
 PF_COMPONENT(FlowFieldPathfindingEditor) {
+    r.Field("map", &FlowFieldPathfindingEditor::map);
     r.Field("OutPath", &FlowFieldPathfindingEditor::OutPath);
     r.Field("MaxMask", &FlowFieldPathfindingEditor::MaxMask);
 }

@@ -9,12 +9,13 @@ TypeRegistry& TypeRegistry::instance() {
     return r;
 }
 
-TypeInfo& TypeRegistry::Add(const std::string& name) {
+TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type) {
     auto& slot = types_[name];
     if (!slot) {
         slot = std::make_unique<TypeInfo>();
         slot->name = name;
     }
+    byType_[type] = slot.get();
     return *slot;
 }
 
@@ -26,12 +27,8 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) const {
 const TypeInfo* TypeRegistry::Of(const Component* c) const {
     if (!c) return nullptr;
     if (c->type()) return c->type();
-    // Components made with AddComponent<T>() find their type by name on first need.
-    for (const auto& [name, info] : types_) {
-        auto probe = info->create ? info->create() : nullptr;
-        if (probe && typeid(*probe) == typeid(*c)) return info.get();
-    }
-    return nullptr;
+    auto it = byType_.find(std::type_index(typeid(*c)));
+    return it == byType_.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> TypeRegistry::names() const {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -68,7 +69,7 @@ struct TypeInfo {
 class TypeRegistry {
 public:
     static TypeRegistry& instance();
-    TypeInfo& Add(const std::string& name);
+    TypeInfo& Add(const std::string& name, std::type_index type);
     const TypeInfo* Find(const std::string& name) const;
     // The registered type of a live component, or none.
     const TypeInfo* Of(const Component* c) const;
@@ -76,6 +77,7 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
 template <class T>
@@ -106,7 +108,7 @@ private:
 template <class T>
 struct TypeRegistrar {
     TypeRegistrar(const char* name, void (*fields)(FieldTable<T>&)) {
-        TypeInfo& info = TypeRegistry::instance().Add(name);
+        TypeInfo& info = TypeRegistry::instance().Add(name, std::type_index(typeid(T)));
         info.create = [] { return std::unique_ptr<Component>(new T()); };
         FieldTable<T> table(info);
         fields(table);
