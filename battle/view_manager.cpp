@@ -38,6 +38,7 @@ void ViewManager::Start() {
     OverViewUI = Child(transform(), "Over");
     UnlockViewUI = Child(transform(), "Unlock");
     if (GameObject* g = GameViewUI_.get()) gameViewUI = g->GetComponent<GameViewUI>();
+    if (GameObject* g = OverViewUI.get()) overViewUI = dynamic_cast<pf::Component*>(g->GetComponent<LevelOverScreen>());
     Show(StartViewUI, false);
     Show(GameViewUI_, false);
     Show(OverViewUI, false);
@@ -63,11 +64,12 @@ void ViewManager::ShowOverView(bool type, int indexFail) {
     pf::Events::Emit("levelEnd", {{"win", type}, {"failIndex", indexFail}});
     if (c.CurLevel == 1) ReportManager::Instance().ReportEvent("gameOver");
     pf::Handle<ViewManager> self(this);
-    auto switchScreens = [self] {
+    auto switchScreens = [self, type, indexFail] {
         if (ViewManager* v = self.get()) {
             Show(v->StartViewUI, false);
             Show(v->GameViewUI_, false);
             Show(v->OverViewUI, true);
+            if (auto* over = dynamic_cast<LevelOverScreen*>(v->overViewUI.get())) over->ShowOverView(type, indexFail);
         }
     };
     if (type) {

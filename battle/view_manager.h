@@ -8,6 +8,13 @@
 class GameViewUI;
 class AmmoViewUI;
 
+// The game-over screen as the switcher drives it; the screen itself lives with the menus.
+class LevelOverScreen {
+public:
+    virtual ~LevelOverScreen() = default;
+    virtual void ShowOverView(bool Type, int indexFail) = 0;
+};
+
 class ViewManager : public pf::Component {
 public:
     static inline pf::Handle<ViewManager> instance;
@@ -16,6 +23,8 @@ public:
 
     pf::Handle<GameViewUI> gameViewUI;
     pf::Handle<AmmoViewUI> ammoViewUI;
+    // The component of the child "Over" that is a LevelOverScreen.
+    pf::Handle<pf::Component> overViewUI;
 
     // Its first frame finds and hides the screens before the level's set-up may start play.
     int executionOrder() const override { return -100; }
