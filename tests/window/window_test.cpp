@@ -2,6 +2,8 @@
 // scripted sequence that ends as it does headless.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,9 @@
 
 using namespace pf;
 
+// Mesa keeps small allocations of the GL driver it unloads: LeakSanitizer would report them in this binary.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 const char* kEnv = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
@@ -31,12 +36,30 @@ int RunGame(const std::string& args, std::string& out) {
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-// Skips the test when this machine cannot make an offscreen GL window.
-#define REQUIRE_OFFSCREEN_GL()                                                        \
-    do {                                                                              \
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);                                    \
-        std::string why;                                                              \
-        if (!WindowBackendAvailable(why)) GTEST_SKIP() << "no offscreen window: " << why; \
+// Whether this machine can make an offscreen GL 3.3 context; false with the reason.
+bool OffscreenGl(std::string& why) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!WindowBackendAvailable(why)) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    if (!c) why = SDL_GetError();
+    if (c) SDL_GL_DeleteContext(c);
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return c != nullptr;
+}
+
+#define REQUIRE_OFFSCREEN_GL()                                                     \
+    do {                                                                           \
+        std::string why;                                                           \
+        if (!OffscreenGl(why)) GTEST_SKIP() << "no offscreen GL context: " << why; \
     } while (0)
 
 float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
