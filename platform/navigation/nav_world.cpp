@@ -307,7 +307,7 @@ void NavWorld::ApplyParams(AgentSlot& s, bool force) {
     crowd_->updateAgentParameters(s.idx, &p);
 }
 
-bool NavWorld::Bind(AgentSlot& s, Vector3 navPos) {
+bool NavWorld::Bind(AgentSlot& s, Vector3 navPos, float reach) {
     Transform* t = s.agent->transform();
     s.failedVersion = t->version();
     if (!crowd_) {
@@ -316,8 +316,8 @@ bool NavWorld::Bind(AgentSlot& s, Vector3 navPos) {
         noMeshLogged_ = true;
         return false;
     }
-    const float r = std::max(2.0f, s.agent->radius * 2.0f);
-    const float h = std::max(2.0f, s.agent->height);
+    const float r = std::max(reach, s.agent->radius * 2.0f);
+    const float h = std::max(reach, s.agent->height);
     unsigned int ref;
     Vector3 pt;
     if (!Nearest(navPos, Vector3(r, h, r), ref, pt)) {
@@ -341,7 +341,7 @@ bool NavWorld::Bind(AgentSlot& s, Vector3 navPos) {
     ApplyParams(s, true);
     if (s.hasDestination && !s.arrived) {
         const Vector3 dest = s.target;
-        if (!FindTarget(s, dest)) s.hasDestination = false;
+        if (!FindTarget(s, dest, true)) s.hasDestination = false;
     }
     return true;
 }
@@ -354,13 +354,15 @@ bool NavWorld::EnsureBound(AgentSlot& s) {
 }
 
 // Heads for the nearest mesh point to p, searching wider around points off the mesh.
-bool NavWorld::FindTarget(AgentSlot& s, Vector3 p) {
+bool NavWorld::FindTarget(AgentSlot& s, Vector3 p, bool again) {
     unsigned int ref = 0;
     Vector3 pt;
     const float r = std::max(2.0f, s.agent->radius * 2.0f);
     for (float scale : {1.0f, 10.0f, 100.0f})
         if (Nearest(p + Vector3(0, Bias(), 0), Vector3(r * scale, std::max(4.0f, r) * scale, r * scale), ref, pt)) break;
     if (!ref) return false;
+    // The same point again while walking to it: keep the path (and the last straight stretch).
+    if (!again && s.hasDestination && !s.arrived && ref == s.targetRef && (pt - s.target).sqrMagnitude() < 1e-6f) return true;
     s.target = pt;
     s.targetRef = ref;
     s.goal = pt;
@@ -372,7 +374,7 @@ bool NavWorld::FindTarget(AgentSlot& s, Vector3 p) {
 
 bool NavWorld::SetDestination(AgentSlot& s, Vector3 p) {
     if (!EnsureBound(s)) return false;
-    if (!FindTarget(s, p)) {
+    if (!FindTarget(s, p, false)) {
         LogOnce("NavMeshAgent on " + Who(s.agent) + ": no navigation mesh near the destination");
         return false;
     }
@@ -565,8 +567,16 @@ void NavWorld::Update(float dt) {
         Steer(s, dt);
     }
     crowd_->update(dt, nullptr);
-    for (auto& sp : agents_)
-        if (sp->idx >= 0) WriteBack(*sp, dt);
+    for (auto& sp : agents_) {
+        AgentSlot& s = *sp;
+        if (s.idx < 0) continue;
+        // Detour drops an agent whose ground was carved away beyond its reach: put it back on the mesh.
+        if (crowd_->getAgent(s.idx)->state == DT_CROWDAGENT_STATE_INVALID) {
+            Unbind(s);
+            if (!Bind(s, s.lastPos, 10.0f)) continue;
+        }
+        WriteBack(s, dt);
+    }
 }
 
 }  // namespace pf

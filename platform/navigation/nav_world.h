@@ -78,14 +78,16 @@ public:
 
 private:
     void Clear();
-    bool Bind(AgentSlot& s, Vector3 navPos);
+    // At the nearest mesh point within reach (widened for big agents).
+    bool Bind(AgentSlot& s, Vector3 navPos, float reach = 2.0f);
     void Unbind(AgentSlot& s);
     void ApplyParams(AgentSlot& s, bool force);
     void Steer(AgentSlot& s, float dt);
     void Arrive(AgentSlot& s);
     void WriteBack(AgentSlot& s, float dt);
     bool Nearest(Vector3 p, Vector3 half, unsigned int& ref, Vector3& point, int areaMask = -1) const;
-    bool FindTarget(AgentSlot& s, Vector3 p);
+    // again: ask the crowd even for the point already targeted (a fresh crowd agent).
+    bool FindTarget(AgentSlot& s, Vector3 p, bool again);
     bool SyncObstacle(ObstacleSlot& o);
     void SyncObstacles();
     float Bias() const;

@@ -95,7 +95,7 @@ void Collider::OnDisable() {
     if (PhysicsWorld* w = PhysicsWorld::Get()) w->RemoveCollider(this);
 }
 
-std::shared_ptr<const ShapeData> Collider::Shape(Vector3 lossyScale) const {
+const std::shared_ptr<const ShapeData>& Collider::Shape(Vector3 lossyScale) const {
     const Key k = MakeKey(lossyScale);
     if (built_ && k == key_) return shape_;
     key_ = k;
@@ -111,7 +111,7 @@ std::shared_ptr<const ShapeData> Collider::Shape(Vector3 lossyScale) const {
     return shape_;
 }
 
-std::shared_ptr<const ShapeData> Collider::Shape() const {
+const std::shared_ptr<const ShapeData>& Collider::Shape() const {
     const Transform* t = transform();
     return Shape(t ? t->lossyScale() : Vector3::one());
 }

@@ -1,8 +1,9 @@
 // Colliders: box, sphere, capsule and mesh (static triangles, or a convex hull built at run time).
 //
 // A collider is in the physics world while it is enabled and its object is active in hierarchy. Its shape
-// follows the transform (position, rotation and lossy scale); fields changed by code take effect at the next
-// physics step or query. Bad sizes (zero, negative, not finite) are clamped or refused with one log line
+// follows the transform (position, rotation and lossy scale) at once; fields changed by code take effect at
+// the next physics step or the first query of a frame (a component added by code may be set up before the
+// query that follows). Bad sizes (zero, negative, not finite) are clamped or refused with one log line
 // naming the object; a refused collider stays out of the world.
 //
 // Navigation marks (read when a scene's navigation mesh is built, box and mesh colliders only):
@@ -46,8 +47,8 @@ public:
 
     // ---- used by the physics and navigation modules ----
     // The shape for the given lossy scale, rebuilt when a field or the scale changed; none when refused.
-    std::shared_ptr<const ShapeData> Shape(Vector3 lossyScale) const;
-    std::shared_ptr<const ShapeData> Shape() const;
+    const std::shared_ptr<const ShapeData>& Shape(Vector3 lossyScale) const;
+    const std::shared_ptr<const ShapeData>& Shape() const;
     // Where the shape's frame sits for a transform pose and scale.
     Pose ShapePose() const;
     Pose ShapePose(Vector3 position, Quaternion rotation, Vector3 lossyScale) const;

@@ -68,6 +68,7 @@ PhysicsWorld::PhysicsWorld()
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static shapes sleep; their bounds change only when we move them.
     world_->setForceUpdateAllAabbs(false);
+    broadphase_->m_deferedcollide = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -392,6 +393,9 @@ bool PhysicsWorld::SyncBodyFields(BodySlot& b) {
 void PhysicsWorld::Sync(bool force) {
     const int frame = Time::frameCount();
     if (!force && !joined_ && Transform::changeCount() == syncedChanges_ && frame == syncedFrame_) return;
+    // Fields are compared once a frame (and when components joined); later syncs of the frame only look
+    // for moves.
+    const bool full = force || joined_ || frame != syncedFrame_;
     joined_ = false;
     std::vector<GameObject*> relink;
     for (auto& sp : colliders_) {
@@ -400,6 +404,7 @@ void PhysicsWorld::Sync(bool force) {
         const Transform* t = c->transform();
         const uint64_t v = t->version();
         const bool moved = v != s.version;
+        if (!full && !moved && s.attachEpoch == attachEpoch_) continue;
         if (s.attachEpoch != attachEpoch_ || (moved && t->parent() != s.parent)) {
             const BodySlot* before = s.attached;
             const SlotClass cls = s.cls;

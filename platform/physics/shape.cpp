@@ -19,7 +19,14 @@ constexpr float kMinSize = 1e-4f;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 std::string Text(Vector3 v) {
-    return "(" + NumText(v.x) + ", " + NumText(v.y) + ", " + NumText(v.z) + ")";
+    std::string s = "(";
+    s += NumText(v.x);
+    s += ", ";
+    s += NumText(v.y);
+    s += ", ";
+    s += NumText(v.z);
+    s += ")";
+    return s;
 }
 
 // Maps the capsule's axis onto y (a swap, its own inverse).

@@ -322,6 +322,23 @@ TEST_F(Triggers, DisablingOrDestroyingAColliderInsideSendsExitAndInactiveObjects
     EXPECT_EQ(zl->events, (std::vector<std::string>{"enter A"}));
 }
 
+TEST_F(Triggers, AHitBoxUnderAKinematicRootTellsTheRootToo) {
+    auto* mine = Box("Mine", {0, 0, 0}, {2, 2, 2}, true);
+    auto* ml = Probe(mine);
+    GameObject* unit = Make("Unit", {-10, 0, 0});
+    unit->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* rootLog = unit->AddComponent<TriggerLog>();
+    GameObject* body = Make("Body", {-10, 0, 0}, unit->transform());
+    body->AddComponent<BoxCollider>();
+    auto* bodyLog = body->AddComponent<TriggerLog>();
+    Step(1);
+    unit->transform()->SetPosition({0, 0, 0});  // the unit moves; its hit box rides along
+    Step(1);
+    EXPECT_EQ(ml->events, (std::vector<std::string>{"enter Body"}));
+    EXPECT_EQ(bodyLog->events, (std::vector<std::string>{"enter Mine"}));
+    EXPECT_EQ(rootLog->events, (std::vector<std::string>{"enter Mine"}));
+}
+
 // ---- simulation ----
 
 TEST_F(Physics3D, BodyFallsOntoABoxAndRests) {
@@ -359,6 +376,31 @@ TEST_F(Physics3D, ImpulseKinematicToggleAndNestedWriteBack) {
     Step(5);
     EXPECT_NEAR(g->transform()->position().x, 7.0f, 1e-3f);  // keeps its pose, starts to fall
     EXPECT_LT(g->transform()->position().y, 0.0f);
+}
+
+TEST_F(Physics3D, FragmentMadeAtRunTimeGetsItsHullImpulseAndLayer) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* piece = Make("Piece", {0, 2, 0});
+    piece->transform()->SetEulerAngles({0, 90, 0});
+    // As the cutter does it: the collider first, its fields after, then the body and its push.
+    auto* hull = piece->AddComponent<MeshCollider>();
+    hull->SetMesh(CubeMesh(0.25f));
+    hull->convex = true;
+    hull->isTrigger = true;
+    piece->layer = LayerMask::NameToLayer("posui");
+    auto* rb = piece->AddComponent<Rigidbody>();
+    const Vector3 local(0, 0, 1);
+    rb->AddForce(piece->transform()->rotation() * local * 3.0f, ForceMode::Impulse);
+    EXPECT_NEAR(rb->velocity().x, 3.0f, 1e-5f);  // mass 1, the local push turned into world space
+    EXPECT_TRUE(Physics::OverlapSphere({0, 2, 0}, 0.1f, ~LayerMask::GetMask("posui")).empty());
+    EXPECT_EQ(Physics::OverlapSphere({0, 2, 0}, 0.1f).size(), 1u);
+    Step(100);
+    EXPECT_LT(piece->transform()->position().y, -5.0f);  // a trigger body falls through the ground
+    Destroy(rb, 0.1f);
+    Destroy(hull, 0.1f);
+    Step(10);
+    EXPECT_EQ(piece->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(engine->module<PhysicsWorld>()->objectCount(), 1);  // the ground alone
 }
 
 TEST_F(Physics3D, RagdollSettlesAndAClearedHingeReleasesItsBody) {
