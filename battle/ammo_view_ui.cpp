@@ -1,15 +1,31 @@
 #include "battle/ammo_view_ui.h"
 
 #include "battle/game_view_ui.h"
+#include "battle/hud_util.h"
 #include "battle/view_manager.h"
 #include "core/constant.h"
 #include "core/krelmo_ad_manager.h"
 #include "core/report_manager.h"
+#include "platform/events.h"
+#include "platform/numtext.h"
 #include "platform/registry.h"
+#include "platform/ui/ui_event.h"
 
-PF_COMPONENT(AmmoViewUI) { r.Field("ViewUI", &AmmoViewUI::ViewUI); }
+PF_COMPONENT(AmmoViewUI) {
+    r.Field("ViewUI", &AmmoViewUI::ViewUI);
+    r.Field("txtAmmoNum", &AmmoViewUI::txtAmmoNum);
+}
+PF_INVOKABLE(AmmoViewUI, ClickFree);
+PF_INVOKABLE(AmmoViewUI, ClickClose);
+PF_INVOKABLE(AmmoViewUI, ClickOk);
+
+namespace {
+void Outcome(const char* outcome) { pf::Events::Emit("offer", {{"state", "video"}, {"outcome", outcome}}); }
+}  // namespace
 
 void AmmoViewUI::OnEnable() { ReportManager::Instance().ReportEvent("RV_AmmoUIShow"); }
+
+void AmmoViewUI::Start() { hud::SetText(txtAmmoNum, "+" + pf::NumText(Constant::Instance().AmmoRewardNum)); }
 
 void AmmoViewUI::ShowOrHide(bool type) {
     if (pf::GameObject* v = ViewUI.get()) v->SetActive(type);
@@ -17,6 +33,8 @@ void AmmoViewUI::ShowOrHide(bool type) {
 
 void AmmoViewUI::ClickFree() {
     ReportManager::Instance().ReportEvent("RV_AmmoUIClick");
+    if (waiting_) return;
+    waiting_ = true;
     pf::Handle<AmmoViewUI> self(this);
     KrelmoAdManager::instance().ShowVideo(
         [self](bool complete) {
@@ -28,6 +46,8 @@ void AmmoViewUI::ClickFree() {
 }
 
 void AmmoViewUI::lookVideoSuccess(bool isComplete) {
+    waiting_ = false;
+    Outcome(isComplete ? "watched" : "closed");
     if (!isComplete) {
         if (ViewManager* vm = ViewManager::instance.get()) vm->ShowTip("Video not completed playing");
         return;
@@ -36,11 +56,14 @@ void AmmoViewUI::lookVideoSuccess(bool isComplete) {
 }
 
 void AmmoViewUI::lookVideoFail() {
+    waiting_ = false;
+    Outcome("unavailable");
     if (ViewManager* vm = ViewManager::instance.get()) vm->ShowTip("Video loading failed");
 }
 
 void AmmoViewUI::ClickClose() {
     Hide();
+    pf::Events::Emit("offer", {{"state", "declined"}});
     if (ViewManager* vm = ViewManager::instance.get()) vm->ShowOverView(false, 0);
 }
 

@@ -6,6 +6,7 @@
 class AmmoViewUI : public pf::Component {
 public:
     pf::Handle<pf::GameObject> ViewUI;
+    pf::Handle<pf::GameObject> txtAmmoNum;
 
     void ShowOrHide(bool type);
     void ClickFree();
@@ -16,8 +17,11 @@ public:
 
 protected:
     void OnEnable() override;
+    void Start() override;
 
 private:
     void Grant();
     void Hide();
+    // A video is showing: the video button takes no second press until its outcome.
+    bool waiting_ = false;
 };

@@ -6,6 +6,7 @@
 #include "battle/view_manager.h"
 #include "platform/camera.h"
 #include "platform/events.h"
+#include "platform/physics/collider.h"
 #include "platform/registry.h"
 #include "platform/time.h"
 
@@ -50,14 +51,13 @@ void CameraControl::Start() {
     if (CameraMoveScope) ReadScope();
 }
 
-// The scope object is a unit box: its world bounds are its position plus and minus half its scale.
+// The pan bounds are the world bounds of the scope's box collider (which may be disabled: only its box is read).
 void CameraControl::ReadScope() {
-    const Transform* t = CameraMoveScope->transform();
-    const Vector3 half = t->lossyScale() * 0.5f;
-    const Vector3 lo = t->position() - Vector3{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
-    const Vector3 hi = t->position() + Vector3{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
-    ScopeX = {lo.x, hi.x};
-    ScopeY = {lo.z, hi.z};
+    const pf::BoxCollider* box = CameraMoveScope->GetComponent<pf::BoxCollider>();
+    if (!box) return;
+    const pf::Bounds b = box->bounds();
+    ScopeX = {b.min().x, b.max().x};
+    ScopeY = {b.min().z, b.max().z};
 }
 
 void CameraControl::Report(const char* pose) {

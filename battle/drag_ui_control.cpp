@@ -5,7 +5,7 @@
 
 #include "battle/camera_control.h"
 #include "battle/game_view_ui.h"
-#include "battle/hud_widgets.h"
+#include "battle/hud_util.h"
 #include "core/constant.h"
 #include "core/report_manager.h"
 #include "platform/numtext.h"

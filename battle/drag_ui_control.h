@@ -8,12 +8,16 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/ui/pointer.h"
 
 class GameViewUI;
 
 enum class DragState { Move = 0, Rotate = 1 };
 
-class DragUIControl : public pf::Component {
+class DragUIControl : public pf::Component,
+                      public pf::IDragHandler,
+                      public pf::IPointerDownHandler,
+                      public pf::IPointerUpHandler {
 public:
     static inline std::function<void()> PointerDownCall;
 
@@ -44,6 +48,9 @@ public:
     void OnDrag(pf::Vector2 position);
     void OnPointerDown(pf::Vector2 position);
     void OnPointerUp(pf::Vector2 position);
+    void OnDrag(const pf::PointerEventData& e) override { OnDrag(e.position); }
+    void OnPointerDown(const pf::PointerEventData& e) override { OnPointerDown(e.position); }
+    void OnPointerUp(const pf::PointerEventData& e) override { OnPointerUp(e.position); }
 
 protected:
     void Start() override;
@@ -55,7 +62,10 @@ private:
     void PlaceMarkers();
 };
 
-class RulerCtr : public pf::Component {
+class RulerCtr : public pf::Component,
+                 public pf::IDragHandler,
+                 public pf::IPointerDownHandler,
+                 public pf::IPointerUpHandler {
 public:
     bool isDown = false;
     pf::Vector2 InitDownPos;
@@ -71,6 +81,9 @@ public:
     void OnDrag(pf::Vector2 position);
     void OnPointerDown(pf::Vector2 position);
     void OnPointerUp(pf::Vector2 position);
+    void OnDrag(const pf::PointerEventData& e) override { OnDrag(e.position); }
+    void OnPointerDown(const pf::PointerEventData& e) override { OnPointerDown(e.position); }
+    void OnPointerUp(const pf::PointerEventData& e) override { OnPointerUp(e.position); }
     // floor((y + 150) / 12 * 0.2 * 10) / 10 + 1 with one decimal: "x1.0" .. "x6.0".
     static std::string Label(float y);
 

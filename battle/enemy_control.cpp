@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/anim_play.h"
+#include "battle/camera_control.h"
 #include "battle/game_view_ui.h"
+#include "battle/hp_ui.h"
 #include "battle/level_manager.h"
 #include "battle/npc_path.h"
 #include "battle/rocket.h"
 #include "battle/unit_nav.h"
 #include "battle/view_manager.h"
+#include "core/animator_manager.h"
 #include "core/constant.h"
+#include "core/position_convert.h"
 #include "platform/events.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joints.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -21,6 +28,7 @@ using pf::Vector3;
 PF_COMPONENT(EnemyControl) {
     BaseUnitFields(r);
     r.Field("ShootPos", &EnemyControl::ShootPos);
+    r.Field("animator", &EnemyControl::animator);
     r.Field("WeaponMotionMode_IsCurve", &EnemyControl::WeaponMotionMode_IsCurve);
     r.Field("IsBoom", &EnemyControl::IsBoom);
     r.Field("BoomRange", &EnemyControl::BoomRange);
@@ -57,12 +65,27 @@ GameViewUI* Hud() {
 void Show(const pf::Handle<GameObject>& h, bool on) {
     if (GameObject* g = h.get()) g->SetActive(on);
 }
+HpUI* BarOf(const pf::Handle<GameObject>& h) {
+    GameObject* g = h.get();
+    return g ? g->GetComponent<HpUI>() : nullptr;
+}
+bool IsTargetRole(EnemyCampType r) { return r == EnemyCampType::Enemy || r == EnemyCampType::Boss; }
 }  // namespace
 
 void EnemyControl::Awake() { npcPath = GetComponent<NpcPath>(); }
 
+void EnemyControl::OnEnable() { Show(HpImg, true); }
+
+void EnemyControl::OnDisable() { Show(HpImg, false); }
+
+void EnemyControl::OnDestroy() {
+    if (GameObject* bar = HpImg.get()) pf::Destroy(bar);
+}
+
 void EnemyControl::Start() {
     isDeath = false;
+    if (!animator) animator = GetComponent<pf::Animator>();
+    if (pf::Animator* a = animator.get()) animNames = AnimatorManager::GetAnimatonClipArray(a);
     const std::string* idles[] = {&AniNameIdle, &AniNameIdle2, &AniNameIdle3};
     PlayAnimation(*idles[pf::Random::Range(0, 3)], "idle", nullptr, 1);
     const Constant& c = Constant::Instance();
@@ -92,14 +115,78 @@ void EnemyControl::PlayAnimation(const std::string& _name, const std::string& _a
                                  float _DelayTime) {
     if (_aniState == AniState) return;
     AniState = _aniState;
-    (void)_name;
-    (void)_DelayTime;
-    // Clip timing comes with the animator service; without the clip the completion runs at once.
-    if (action) action();
+    if (!hasAnimation(_name)) {
+        if (action) action();
+        return;
+    }
+    PlayAnimState(animator.get(), _name, std::move(action), _DelayTime);
+}
+
+void EnemyControl::UpdateMarkers() {
+    GameViewUI* hud = Hud();
+    if (!hud) return;
+    pf::Transform* me = transform();
+    if (IsTargetRole(enemyCampType)) {
+        if (!HpImg) {
+            HpImg = hud->CreateHpUI(me);
+            if (HpUI* bar = BarOf(HpImg)) bar->SetProCamp(this);
+        }
+        if (HpUI* bar = BarOf(HpImg)) bar->UpdatePosition(me->position(), me);
+    }
+    if (IsTargetRole(enemyCampType) && campType == CampType::Enemy && !arrowMade_) {
+        arrowMade_ = true;
+        ArrowImg = hud->CreateArrowUI(me);
+        if (Arrow* a = ArrowImg ? ArrowImg->GetComponent<Arrow>() : nullptr) {
+            CameraControl* cam = CameraControl::intance.get();
+            a->SetTarget(cam ? cam->transform() : nullptr, me);
+        }
+    }
+    if (unitCampType == UnitCampType::BoomObj) {
+        if (!boomMade_) {
+            boomMade_ = true;
+            BoomImg = hud->CreateBoomObjUI(me);
+        } else if (GameObject* b = BoomImg.get()) {
+            const pf::Vector2 s = PositionConvert::WorldPointToScreenPoint(me->position());
+            b->transform()->SetPosition({s.x, s.y, 0});
+        }
+    }
+}
+
+// A hit shows the bar's fill in place of its aim frame; a weapon hit hides it again 1.4 s later.
+void EnemyControl::RevealBar(float oldHp, bool hideLater) {
+    HpUI* bar = BarOf(HpImg);
+    if (!bar) return;
+    const pf::Handle<GameObject> images[] = {bar->proground, bar->greenPro, bar->progress};
+    Show(HpImg, true);
+    Show(bar->aim, false);
+    for (const auto& i : images) Show(i, true);
+    if (Constant::Instance().ABVersion == "BaseB") {
+        const bool boss = enemyCampType == EnemyCampType::Boss;
+        if (enemyCampType == EnemyCampType::Enemy || boss)
+            for (const auto& i : images)
+                if (GameObject* g = i.get()) {
+                    g->transform()->SetLocalScale(boss ? Vector3{3, 2, 1} : Vector3{1.5f, 1, 1});
+                    g->transform()->SetLocalPosition(boss ? Vector3{0, 120, 0} : Vector3{0, 86, 0});
+                }
+    }
+    bar->ReviseProgress(Hp / TotalHp, oldHp, Hp, TotalHp);
+    if (!hideLater) return;
+    pf::Handle<EnemyControl> self(this);
+    StartDelay(1.4f, [self] {
+        EnemyControl* e = self.get();
+        HpUI* b = e ? BarOf(e->HpImg) : nullptr;
+        if (!b) return;
+        Show(b->aim, true);
+        Show(b->proground, false);
+        Show(b->greenPro, false);
+        Show(b->progress, false);
+        Show(e->HpImg, false);
+    });
 }
 
 void EnemyControl::Update() {
     if (Constant::Instance().GameState != _GameState::Game || isDeath) return;
+    UpdateMarkers();
     NpcPath* p = npcPath.get();
     switch (aiState) {
         case AIState::Idle:
@@ -361,10 +448,13 @@ void EnemyControl::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool
         damage = std::min(damage, c.DamageMaxRatio * TotalHp);
         damage = std::max(damage, c.DamageMinRatio * TotalHp);
     }
+    const float oldHp = Hp;
     Hp -= damage;
     if (Hp <= 0) {
         Die(pos);
     } else {
+        if (isWeapon && !perfect) RevealBar(oldHp, true);
+        else if (!isWeapon && c.ABVersion == "BaseB") RevealBar(oldHp, false);
         if (HurtValueShowEft.size() >= 2) {
             const size_t i = static_cast<size_t>(HurtEffectIndex);
             if (i < HurtValueShowEft.size() && i < HurtEffectList.size() && Hp < HurtValueShowEft[i] * TotalHp) {
@@ -402,7 +492,8 @@ void EnemyControl::Die(Vector3 pos) {
     Show(HideObj, false);
     Show(HideObj2, false);
     if (NpcPath* p = npcPath.get()) p->SetEnabled(false);
-    (void)pos;
+    (void)pos;  // the ragdoll's push comes with the ragdoll
+    if (pf::HingeJoint* j = GetComponent<pf::HingeJoint>()) j->connectedBody = nullptr;
     pf::Handle<EnemyControl> self(this);
     if (isSelfBoom) {
         StartDelay(DelayBoomTime, [self] {
@@ -420,6 +511,8 @@ void EnemyControl::Die(Vector3 pos) {
         e->PlayAnimation(e->AniNameDie, "die", [self] {
             EnemyControl* e = self.get();
             if (!e) return;
+            if (pf::Transform* body = e->transform()->Find("Body"))
+                if (pf::Collider* hitBox = body->gameObject()->GetComponent<pf::Collider>()) pf::Destroy(hitBox, 0.5f);
             e->SetEnabled(false);
             if (NpcPath* p = e->npcPath.get()) {
                 p->isMove = false;
@@ -436,6 +529,9 @@ void EnemyControl::Die(Vector3 pos) {
 void EnemyControl::SetHpUIShow(bool type) {
     Show(HpImg, type);
     Show(ArrowImg, type);
+    Show(BoomImg, type);
 }
 
-void EnemyControl::SetKuangSize(pf::Vector2) {}
+void EnemyControl::SetKuangSize(pf::Vector2 size) {
+    if (HpUI* bar = BarOf(HpImg)) bar->SetImgSize(size.x, size.y);
+}

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "battle/base_unit.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/resources.h"
 
 class NpcPath;
@@ -14,6 +16,7 @@ class NpcPath;
 class EnemyControl : public BaseUnit {
 public:
     pf::Handle<pf::Transform> ShootPos;
+    pf::Handle<pf::Animator> animator;
     bool WeaponMotionMode_IsCurve = true;
     bool IsBoom = true;
     float BoomRange = 5;
@@ -24,7 +27,7 @@ public:
     std::string AniNameRun = "Run";
     std::string AniNameHelp = "Help";
     const pf::Template* WeaponRes = nullptr;
-    std::string BoomClip;
+    const pf::AudioClip* BoomClip = nullptr;
     const pf::Template* ShootEffect = nullptr;
     const pf::Template* BoomEffect = nullptr;
     const pf::Template* BurnEffrct = nullptr;
@@ -54,10 +57,15 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
+    void UpdateMarkers();
+    void RevealBar(float oldHp, bool hideLater);
     void Die(pf::Vector3 pos);
     void RunStep(float dt);
     bool Dropped();
@@ -65,6 +73,9 @@ private:
     float TotalHp = 1000;
     float curAttackTime = 0;
     float curAccumulatorTime = 0;
+    pf::Handle<pf::GameObject> BoomImg;
+    bool arrowMade_ = false;
+    bool boomMade_ = false;
     pf::Handle<NpcPath> npcPath;
     pf::Handle<pf::GameObject> _AttackTarget;
     pf::Vector3 targetV3;

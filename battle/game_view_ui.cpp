@@ -6,13 +6,11 @@
 
 #include "battle/camera_control.h"
 #include "battle/drag_ui_control.h"
-#include "battle/hud_widgets.h"
+#include "battle/hud_util.h"
 #include "battle/level_manager.h"
 #include "battle/view_manager.h"
-#if __has_include("battle/weapon_control.h")
 #include "battle/weapon_control.h"
-#define HUD_HAS_WEAPON 1
-#endif
+#include "core/audio_manager.h"
 #include "core/constant.h"
 #include "core/constant_config.h"
 #include "core/data_manager.h"
@@ -28,6 +26,7 @@
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/time.h"
+#include "platform/ui/ui_event.h"
 
 using pf::Color;
 using pf::GameObject;
@@ -79,6 +78,14 @@ PF_COMPONENT(GameViewUI) {
     r.Field("imgMap2", &GameViewUI::imgMap2);
 }
 
+PF_INVOKABLE(GameViewUI, ClickShootBtn);
+PF_INVOKABLE(GameViewUI, ClickAimBtn);
+PF_INVOKABLE(GameViewUI, BtnMoveCamera_UP);
+PF_INVOKABLE(GameViewUI, BtnMoveCamera_Down);
+PF_INVOKABLE(GameViewUI, ClickAbility);
+PF_INVOKABLE(GameViewUI, JumpLevel);
+PF_INVOKABLE(GameViewUI, AddGold);
+
 void RegisterHudScriptCommands();  // battle/hud_script.cpp
 
 namespace {
@@ -92,8 +99,6 @@ GameViewUI::Obj FirstChild(const GameViewUI::Obj& g) {
     if (!g || g->transform()->childCount() == 0) return {};
     return g->transform()->GetChild(0)->gameObject();
 }
-
-HudButton* Button(const GameViewUI::Obj& g) { return g ? g->GetComponent<HudButton>() : nullptr; }
 
 ViewManager* Views() { return ViewManager::instance.get(); }
 
@@ -116,18 +121,9 @@ bool GameViewUI::OwnsAbility() const {
     return c.ABVersion == "BaseA" && !c.HasAbility.empty();
 }
 
-void GameViewUI::Awake() {
-    pf::Handle<GameViewUI> self(this);
-    if (HudButton* b = Button(ShootBtn)) b->authored = [self] { if (self) self->ClickShootBtn(); };
-    if (HudButton* b = Button(UpBtn)) b->authored = [self] { if (self) self->BtnMoveCamera_UP(); };
-    if (HudButton* b = Button(DownBtn)) b->authored = [self] { if (self) self->BtnMoveCamera_Down(); };
-    if (HudButton* b = Button(btnAbility)) b->authored = [self] { if (self) self->ClickAbility(); };
-    if (HudButton* b = Button(JumpLevelBtn)) b->authored = [self] { if (self) self->JumpLevel(); };
-    if (HudButton* b = Button(AddGoldBtn)) b->authored = [self] { if (self) self->AddGold(); };
-}
-
 void GameViewUI::Start() {
     KrelmoAdManager::instance().HideCrossPromo();
+    hud::MakeFilled(coolDown);
     if (AimCtr) dragUIControl = AimCtr->GetComponent<DragUIControl>();
     hud::Show(AimBtn, false);
     const int level = pf::PlayerPrefs::GetInt("Level", 1);
@@ -143,10 +139,10 @@ void GameViewUI::Start() {
     hud::SetColor(FirstChild(DownBtn), {1, 1, 1, 1});
     if (!isShowShootBtn) hud::Show(ShootBtn, false);
     if (level == 1) ShowAllUI(true);
-    if (HudButton* b = Button(RF)) {
-        b->RemoveAllListeners();
+    if (pf::Button* b = hud::Button(RF)) {
+        b->onClick.RemoveAllListeners();
         pf::Handle<GameViewUI> self(this);
-        b->AddListener([self] { if (self) self->ChangeSence(); });
+        b->onClick.AddListener([self] { if (self) self->ChangeSence(); });
     }
     hud::Show(JumpLevelBtn, isJumpLevel);
     hud::Show(AddGoldBtn, isJumpLevel);
@@ -154,7 +150,7 @@ void GameViewUI::Start() {
     poppuNum = 0;
     if (OwnsAbility()) {
         hud::Show(abilityPro, true);
-        if (HudImage* i = hud::Image(coolDown)) i->SetFill(0);
+        hud::SetFill(coolDown, 0);
         hud::SetText(txtAbilityPro, "0%");
         const auto& rows = ConstantConfig::Instance().abilityData;
         const int i = DataManager::GetAbilityIndex(rows, Constant::Instance().CurUseAbility);
@@ -166,8 +162,8 @@ void GameViewUI::Start() {
             else if (name == "Fighter") a = "UI/ability/btn_helper_01a", b = "UI/ability/btn_bar_001e";
             else if (name == "RocketMissile") a = "UI/ability/btn_helper_03a", b = "UI/ability/btn_bar_001g";
             if (a) {
-                if (HudImage* m = hud::Image(imgMap)) m->sprite = a;
-                if (HudImage* m = hud::Image(imgMap2)) m->sprite = b;
+                hud::SetSprite(imgMap, a);
+                hud::SetSprite(imgMap2, b);
             }
         }
     } else {
@@ -187,10 +183,10 @@ void GameViewUI::SetGameShowUI() {
     jishaNum = 0;
     if (!StartTip)
         if (ViewManager* v = Views()) StartTip = v->CreateStartTip();
-    if (HudButton* b = Button(StartTip)) {
-        b->RemoveAllListeners();
+    if (pf::Button* b = hud::Button(StartTip)) {
+        b->onClick.RemoveAllListeners();
         Obj tip = StartTip;
-        b->AddListener([tip] { hud::Show(tip, false); });
+        b->onClick.AddListener([tip] { hud::Show(tip, false); });
     }
     hud::Show(StartTip, true);
     if (!tipText) tipText = FirstChild(StartTip);
@@ -225,10 +221,7 @@ void GameViewUI::ClickShootBtn() {
     const Vector3 aim = AimPoint();
     ClickAimBtn();
     ShowOrHideBtn(false);
-#ifdef HUD_HAS_WEAPON
-    if (CameraControl* cam = CameraControl::intance.get(); cam && cam->Weapon)
-        if (WeaponControl* w = cam->Weapon->GetComponentInChildren<WeaponControl>(true)) w->ShootRocket(aim);
-#endif
+    if (WeaponControl* w = WeaponControl::Current()) w->ShootRocket(aim);
     BulletNumber = std::max(0.0f, BulletNumber - 1);
     ChangeBulletNum(BulletNumber);
     pf::Events::Emit("hud", {{"shells", BulletNumber}, {"fire", true}, {"x", aim.x}, {"y", aim.y}, {"z", aim.z}});
@@ -310,6 +303,7 @@ void GameViewUI::ShowInRange() {
     if (hud::Shown(jisha)) return;
     hud::Show(jisha, true);
     HideLater(jisha);
+    if (AudioManager* a = AudioManager::instance()) a->AudioPlayByRes("Perfect");
     jishaNum += 1;
     ReportManager::Instance().ReportEvent("common_kill");
     ReportManager::Instance().ReportEvent("perfect_kill");
@@ -347,7 +341,7 @@ void GameViewUI::ClickAbility() {
         pf::PlayerPrefs::SetInt("AbilityNum", 1);
         if (btnAbility)
             if (pf::Transform* y = btnAbility->transform()->Find("yindao")) y->gameObject()->SetActive(false);
-        if (HudImage* c = hud::Image(coolDown)) c->SetFill(0);
+        hud::SetFill(coolDown, 0);
         hud::SetText(txtAbilityPro, "0%");
     }
     PlayAbilityAni();
@@ -410,7 +404,7 @@ void GameViewUI::BtnMoveCamera_Down() {
 }
 
 void GameViewUI::ChangeSence() {
-    if (HudImage* i = hud::Image(RF)) i->sprite = isOpenIF ? "UI/game/game_62_qvx" : "UI/game/game_63_qvx";
+    hud::SetSprite(RF, isOpenIF ? "UI/game/game_62_qvx" : "UI/game/game_63_qvx");
     isOpenIF = !isOpenIF;
     // The grey filter on the main camera flips with the button (when the filter is present).
 }
@@ -476,11 +470,11 @@ void GameViewUI::Update() {
         AbilityCurTime += pf::Time::deltaTime();
         const float frac = cd > 0 ? AbilityCurTime / cd : 1.0f;
         hud::SetText(txtAbilityPro, pf::NumText(std::min(100.0f, std::floor(frac * 100))) + "%");
-        if (HudImage* c = hud::Image(coolDown)) c->SetFill(frac);
+        hud::SetFill(coolDown, frac);
         if (AbilityCurTime > cd && !IsShooting) {
             AbilityCooldownComplete = true;
             AbilityCurTime = 0;
-            if (HudImage* c = hud::Image(coolDown)) c->SetFill(1);
+            hud::SetFill(coolDown, 1);
             hud::SetText(txtAbilityPro, "100%");
             hud::Show(aimImage, false);
             hud::Show(btnAbility, true);

@@ -84,7 +84,6 @@ public:
     static std::string CountDownText(int seconds);
 
 protected:
-    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battle/base_unit.h"
-#include "battle/hud_widgets.h"
+#include "battle/hud_util.h"
 #include "battle/view_manager.h"
 #include "core/static_utils.h"
 #include "platform/camera.h"
@@ -36,15 +36,17 @@ PF_COMPONENT(Arrow) {
 }
 
 void HpUI::Start() {
-    if (HudImage* p = hud::Image(progress)) p->SetFill(1);
-    if (HudImage* g = hud::Image(greenPro)) g->SetFill(1);
-    if (HudImage* a = hud::Image(aim)) aimrect = {-a->size.x * 0.5f, -a->size.y * 0.5f, a->size.x, a->size.y};
+    hud::MakeFilled(progress);
+    hud::MakeFilled(greenPro);
+    hud::SetFill(progress, 1);
+    hud::SetFill(greenPro, 1);
+    if (const pf::RectTransform* r = aim ? pf::RectTransform::Find(aim.get()) : nullptr) aimrect = r->rect();
 }
 
 void HpUI::SetProCamp(BaseUnit* unit) {
     if (!unit) return;
-    HudImage* p = hud::Image(progress);
-    HudImage* a = hud::Image(aim);
+    pf::Image* p = hud::Image(progress);
+    pf::Image* a = hud::Image(aim);
     if (unit->campType == CampType::Friend) {
         if (p) p->sprite = greedSp;
         if (a) a->sprite = greedSp2;
@@ -55,7 +57,8 @@ void HpUI::SetProCamp(BaseUnit* unit) {
         return;
     }
     if (unit->enemyCampType == EnemyCampType::Boss) {
-        if (a) a->sprite = bossSp, a->size = {202, 202};
+        if (a) a->sprite = bossSp;
+        hud::SetSize(aim, {202, 202});
     } else if (unit->enemyCampType == EnemyCampType::Hostage) {
         if (p) p->sprite = blueSp;
         if (a) a->sprite = blueSp2;
@@ -70,7 +73,7 @@ void HpUI::UpdatePosition(Vector3 pos, pf::Transform*) {
 }
 
 void HpUI::ReviseProgress(float value, float start, float target, float total) {
-    if (HudImage* p = hud::Image(progress)) p->SetFill(value);
+    hud::SetFill(progress, value);
     startValue = start;
     targetValue = target;
     totalValue = total;
@@ -79,7 +82,7 @@ void HpUI::ReviseProgress(float value, float start, float target, float total) {
 }
 
 void HpUI::SetImgSize(float width, float height) {
-    if (HudImage* a = hud::Image(aim)) a->size = {width, height};
+    hud::SetSize(aim, {width, height});
 }
 
 void HpUI::Update() {
@@ -90,7 +93,7 @@ void HpUI::Update() {
         isReduceHp = false;
     }
     // A unit with no full health shows a full trailing bar rather than a NaN.
-    if (HudImage* g = hud::Image(greenPro)) g->SetFill(totalValue != 0 ? startValue / totalValue : 1.0f);
+    hud::SetFill(greenPro, totalValue != 0 ? startValue / totalValue : 1.0f);
 }
 
 // ---- Arrow ----
@@ -135,7 +138,7 @@ Vector3 Arrow::BorderPosition(float direction, float uz, float showWidth, float 
 void Arrow::Start() {
     pf::GameObject* pic = arrow.get();
     if (pic) {
-        for (HudImage* i : pic->GetComponentsInChildren<HudImage>(true)) i->raycastTarget = false;
+        for (pf::Image* i : pic->GetComponentsInChildren<pf::Image>(true)) i->raycastTarget = false;
         originRot = pic->transform()->localRotation();
     }
     const pf::Camera* cam = pf::Camera::main();

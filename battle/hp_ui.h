@@ -7,6 +7,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/ui/sprite.h"
 
 class BaseUnit;
 
@@ -14,7 +15,7 @@ class HpUI : public pf::Component {
 public:
     using Obj = pf::Handle<pf::GameObject>;
     Obj proground, greenPro, progress, aim;  // images
-    std::string redSp, greedSp, blueSp, redSp2, greedSp2, blueSp2, bossSp;  // sprite paths
+    pf::SpriteRef redSp, greedSp, blueSp, redSp2, greedSp2, blueSp2, bossSp;
     bool isReduceHp = false;
     float startValue = 0;
     float targetValue = 0;

@@ -1,5 +1,6 @@
-// Driver script commands that play the HUD as a player would: "aim NAME [DX DZ]" presses the drag area and
-// steers the finger until the crosshair's ground point lies on the object; "fire" lets the shot go.
+// Driver script commands that play the HUD as a player would, through injected finger events only:
+// "aim NAME [DX DZ]" presses the drag area and steers the finger until the crosshair's ground point lies on
+// the object; "fire" lets the shot go the way this scene fires.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -7,9 +8,10 @@
 #include "battle/camera_control.h"
 #include "battle/drag_ui_control.h"
 #include "battle/game_view_ui.h"
-#include "battle/hud_widgets.h"
 #include "platform/driver/script.h"
+#include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/screen.h"
 #include "platform/time.h"
 
 using pf::Vector2;
@@ -25,27 +27,25 @@ GameViewUI* Hud() {
     return nullptr;
 }
 
+// The drag area while it takes the finger (the HUD hides it during a shot).
 DragUIControl* Area(GameViewUI* h) {
-    if (!h || !h->AimCtr || !h->AimCtr->activeInHierarchy()) return nullptr;
-    return h->AimCtr->GetComponent<DragUIControl>();
+    if (!h || !h->AimCtr) return nullptr;
+    DragUIControl* a = h->AimCtr->GetComponent<DragUIControl>();
+    return a && a->isActiveAndEnabled() ? a : nullptr;
 }
 
 // Where the finger presses: the middle of the lower half, clear of the crosshair and the buttons.
-const Vector2 kPress{540, 700};
-constexpr float kLimit = 10.0f;    // game seconds to bring the target under the crosshair
-constexpr float kClose = 0.25f;    // world units
-constexpr float kGain = 4.0f;      // per second: how quickly the pan closes the gap
+Vector2 PressPoint() { return {pf::Screen::width() * 0.5f, pf::Screen::height() * 0.36f}; }
+
+constexpr float kLimit = 10.0f;  // game seconds to bring the target under the crosshair
+constexpr float kClose = 0.25f;  // world units
+constexpr float kGain = 4.0f;    // per second: how quickly the pan closes the gap
 
 class AimCommand : public pf::ScriptCommand {
 public:
     AimCommand(std::string name, float dx, float dz) : name_(std::move(name)), dx_(dx), dz_(dz) {}
 
     bool Step(pf::Driver&, std::string& failure) override {
-        if (start_ < 0) start_ = pf::Time::time();
-        if (pf::Time::time() - start_ > kLimit) {
-            failure = "aim " + name_ + ": not under the crosshair within 10 s";
-            return true;
-        }
         pf::GameObject* target = pf::GameObject::Find(name_);
         if (!target) {
             failure = "aim " + name_ + ": no such object";
@@ -54,22 +54,27 @@ public:
         GameViewUI* h = Hud();
         CameraControl* cam = CameraControl::intance.get();
         DragUIControl* area = Area(h);
-        if (!h || !cam || !area) return false;  // the controls are hidden during a shot: wait
+        if (!h || !cam || !area) return false;  // the controls are hidden during a shot: wait for them
+        if (start_ < 0) start_ = pf::Time::time();
+        if (pf::Time::time() - start_ > kLimit) {
+            failure = "aim " + name_ + ": not under the crosshair within 10 s";
+            return true;
+        }
         if (!area->isDrag) {
-            area->OnPointerDown(kPress);
-            finger_ = kPress;
+            // The press lands at the next input phase; until then the area is not held.
+            if (!pressed_) pf::Input::InjectPointerDown(PressPoint());
+            pressed_ = true;
             return false;
         }
         const Vector3 goal = target->transform()->position() + Vector3{dx_, 0, dz_};
-        const Vector3 aim = h->AimPoint();
-        Vector3 gap = goal - aim;
+        Vector3 gap = goal - h->AimPoint();
         gap.y = 0;
         if (gap.magnitude() < kClose) {
-            // Hold the finger on its press point: the pan stops, the finger stays down.
-            area->OnDrag(kPress + Vector2{0.001f, 0});
-            area->OnDrag(kPress);
+            // Back on the press point: the pan stops and the finger stays down.
+            pf::Input::InjectPointerMove(area->InitDownPos);
             return true;
         }
+        // The pan moves the camera by the finger's offset over the radius, along its screen axes.
         Vector3 right = cam->transform()->right(), up = cam->transform()->up();
         right.y = 0, up.y = 0;
         const float speed = std::fmax(cam->DragSpeed, 1e-3f);
@@ -77,8 +82,7 @@ public:
         const float sy = up.sqrMagnitude() > 1e-6f ? Vector3::Dot(gap, up) / up.sqrMagnitude() : 0;
         Vector2 offset = Vector2{sx, sy} * (kGain * area->radius / speed);
         if (offset.magnitude() > area->radius) offset = offset * (area->radius / offset.magnitude());
-        finger_ = kPress + offset;
-        area->OnDrag(finger_);
+        pf::Input::InjectPointerMove(area->InitDownPos + offset);
         return false;
     }
 
@@ -86,7 +90,7 @@ private:
     std::string name_;
     float dx_, dz_;
     float start_ = -1;
-    Vector2 finger_;
+    bool pressed_ = false;
 };
 
 class FireCommand : public pf::ScriptCommand {
@@ -98,21 +102,43 @@ public:
             return true;
         }
         DragUIControl* area = Area(h);
-        if (h->isShowShootBtn) {
-            if (area && area->isDrag) area->OnPointerUp(area->CurMovePos);
-            if (HudButton* b = h->ShootBtn ? h->ShootBtn->GetComponent<HudButton>() : nullptr) b->Click();
-            else h->ClickShootBtn();
+        if (h->isShowShootBtn) return Button(h, area, failure);
+        if (!h->isDelayShoot) {
+            failure = "fire: this HUD fires neither by its button nor by a held release";
             return true;
         }
-        if (!area) {
-            failure = "fire: the drag area is hidden";
-            return true;
+        if (!area) return false;  // hidden while a shell flies: wait for the controls
+        if (!area->isDrag) {
+            if (!pressed_) pf::Input::InjectPointerDown(PressPoint());
+            pressed_ = true;
+            return false;
         }
-        if (!area->isDrag) area->OnPointerDown(kPress);
         if (area->DownTime <= area->DownTimelimit) return false;  // hold as long as a release needs
-        area->OnPointerUp(area->CurMovePos);
+        pf::Input::InjectPointerUp(area->CurMovePos);
         return true;
     }
+
+private:
+    // Lift the finger, then tap the fire button where it shows.
+    bool Button(GameViewUI* h, DragUIControl* area, std::string& failure) {
+        if (area && area->isDrag && !lifted_) {
+            pf::Input::InjectPointerUp(area->CurMovePos);
+            lifted_ = true;
+            return false;
+        }
+        if (!h->ShootBtn || !h->ShootBtn->activeInHierarchy()) return false;
+        Vector2 at;
+        if (!pf::ResolveClickTarget(h->ShootBtn->name, at, failure)) {
+            failure = "fire: " + failure;
+            return true;
+        }
+        pf::Input::InjectPointerDown(at);
+        pf::Input::InjectPointerUp(at);
+        return true;
+    }
+
+    bool pressed_ = false;
+    bool lifted_ = false;
 };
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include "battle/physics_util.h"
 #include "battle/view_manager.h"
 #include "battle/weapon_control.h"
+#include "core/audio_manager.h"
 #include "core/constant.h"
 #include "core/data_manager.h"
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/numtext.h"
+#include "platform/physics/collider.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -74,7 +76,7 @@ void Rocket::Start() {
     if (!isMove) m_position = SelfTransform->position();
 }
 
-void Rocket::SetTarget(Vector3 target, float damage, const std::string& _audioClip, const pf::Template* BoomEffect,
+void Rocket::SetTarget(Vector3 target, float damage, const pf::AudioClip* _audioClip, const pf::Template* BoomEffect,
                        float _AffectRange, float DamageRange) {
     const Constant& c = Constant::Instance();
     const DataManager& dm = DataManager::Instance();
@@ -111,7 +113,7 @@ void Rocket::SetTarget(Vector3 target, float damage, const std::string& _audioCl
 }
 
 void Rocket::SetTarget(Vector3 target, float damage, float _radius, CampType _campType,
-                       const std::string& _audioClip, const pf::Template* BoomEffect, bool _isCurve, bool _isBoom) {
+                       const pf::AudioClip* _audioClip, const pf::Template* BoomEffect, bool _isCurve, bool _isBoom) {
     if (DataManager::Instance().IsAddAddBulletDamage) {
         damage += damage * Constant::AddBulletDamage;
         AddSpeedTx();
@@ -215,6 +217,10 @@ void Rocket::Update() {
     }
 }
 
+void Rocket::OnTriggerEnter(pf::Collider* other) {
+    if (other) OnContact(other->gameObject());
+}
+
 void Rocket::OnContact(GameObject* other) {
     if (IsOver || !other) return;
     if (other->name == "House" || other->name == "Water") {
@@ -236,6 +242,11 @@ void Rocket::OnContact(GameObject* other) {
     }
 }
 
+void Rocket::PlayBoomClip() {
+    if (boomClip)
+        if (AudioManager* a = AudioManager::instance()) a->AudioPlay(boomClip);
+}
+
 void Rocket::CreateRocketBoom(Vector3 _targetPos, GameObject* struck) {
     Transform* self = Self();
     const Vector3 centre = self->position();
@@ -246,6 +257,7 @@ void Rocket::CreateRocketBoom(Vector3 _targetPos, GameObject* struck) {
     if (campType == CampType::Null) {
         MoveTimeV = 0;
         if (isBoom) {
+            PlayBoomClip();
             if (struck && struck->name == "Water") {
                 if (const pf::Template* w = pf::Resources::LoadTemplate("Prefabs/Tx/tx_water"))
                     pf::Destroy(pf::Instantiate(w, _targetPos, pf::Quaternion::identity()), 2.0f);
@@ -278,6 +290,7 @@ void Rocket::CreateRocketBoom(Vector3 _targetPos, GameObject* struck) {
         if (ViewManager* vm = ViewManager::instance.get())
             if (GameViewUI* hud = vm->gameViewUI.get()) hud->CheckBulletNum();
     } else {
+        if (isBoom) PlayBoomClip();
         if (isBoom && boomEffect) pf::Instantiate(boomEffect, _targetPos, pf::Quaternion::identity());
         if (BaseUnit* u = unitH.get()) u->MakeDamage(DamageValue, centre, targetPos, false);
         if (isBoom && lm) lm->MakeDamage(unitH.get(), centre, m_Radius, DamageValue, campType);

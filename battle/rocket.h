@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/unit_types.h"
+#include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 
@@ -34,7 +35,7 @@ public:
     bool isCurve = true;
     CampType campType = CampType::Null;
     bool isBoom = true;
-    std::string boomClip;
+    const pf::AudioClip* boomClip = nullptr;
     const pf::Template* boomEffect = nullptr;
     const pf::Template* PrintEffrct = nullptr;
     pf::Vector3 m_position;
@@ -55,11 +56,11 @@ public:
     float m_Theta = 0.1f;
 
     // The player's shell: level modifiers and boosts applied, then launched.
-    void SetTarget(pf::Vector3 target, float damage, const std::string& _audioClip, const pf::Template* BoomEffect,
+    void SetTarget(pf::Vector3 target, float damage, const pf::AudioClip* _audioClip, const pf::Template* BoomEffect,
                    float _AffectRange, float DamageRange);
     // A unit's shell: launched with the given radius, side, flight and explosion modes.
     void SetTarget(pf::Vector3 target, float damage, float _radius, CampType _campType,
-                   const std::string& _audioClip, const pf::Template* BoomEffect, bool _isCurve, bool _isBoom);
+                   const pf::AudioClip* _audioClip, const pf::Template* BoomEffect, bool _isCurve, bool _isBoom);
     void CreateRocketBoom(pf::Vector3 _targetPos, pf::GameObject* gameObject);
     void AddSpeedTx();
     void AddShanghai();
@@ -69,9 +70,11 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnTriggerEnter(pf::Collider* other) override;
 
 private:
     pf::Transform* Self();
     void Launch();
+    void PlayBoomClip();
     void FaceAhead(float s);
 };

@@ -3,11 +3,13 @@
 #include "battle/ammo_view_ui.h"
 #include "battle/camera_control.h"
 #include "battle/game_view_ui.h"
+#include "core/audio_manager.h"
 #include "core/constant.h"
 #include "core/report_manager.h"
 #include "platform/events.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
+#include "platform/ui/canvas.h"
 
 using pf::GameObject;
 
@@ -21,10 +23,19 @@ GameObject* Child(pf::Transform* t, const char* name) {
 void Show(const pf::Handle<GameObject>& h, bool on) {
     if (GameObject* g = h.get()) g->SetActive(on);
 }
+
+void PlayByName(const char* name) {
+    if (AudioManager* a = AudioManager::instance()) a->AudioPlayByRes(name);
+}
 }  // namespace
 
 void ViewManager::Awake() {
     instance = this;
+    if (const pf::Canvas* canvas = GetComponent<pf::Canvas>()) {
+        const pf::Vector2 size = canvas->canvasSize();
+        CanvasWidth = size.x;
+        CanvasHeight = size.y;
+    }
     if (const pf::Template* t = pf::Resources::LoadTemplate("UI/AmmoUI")) {
         GameObject* copy = pf::Instantiate(t, transform());
         AmmoViewUI_ = copy;
@@ -54,6 +65,7 @@ void ViewManager::StartGame() {
     Show(GameViewUI_, true);
     if (GameViewUI* hud = gameViewUI.get()) hud->SetGameShowUI();
     if (CameraControl* cam = CameraControl::intance.get()) cam->ChangeCamera();
+    PlayByName("Gogogo");
     pf::Events::Emit("gameStart", {{"level", Constant::Instance().CurLevel}});
 }
 
@@ -73,6 +85,7 @@ void ViewManager::ShowOverView(bool type, int indexFail) {
         }
     };
     if (type) {
+        StartDelay(0.5f, [] { PlayByName("MissionCompleted"); });
         StartDelay(2.5f, switchScreens);
     } else {
         std::string text;

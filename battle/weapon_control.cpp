@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "battle/anim_play.h"
 #include "battle/camera_control.h"
 #include "battle/rocket.h"
 #include "battle/role_ani_control.h"
+#include "core/audio_manager.h"
 #include "core/constant.h"
 #include "core/constant_config.h"
 #include "core/data_manager.h"
@@ -47,6 +49,7 @@ float AngleGap(float a, float b) {
 
 void WeaponControl::Start() {
     ShootPos = transform()->Find("ShootPos");
+    animator = GetComponent<pf::Animator>();
     CameraPos = transform()->Find("CameraPos");
     CameraPosLeft = transform()->Find("CameraPosLeft");
     CameraPosRight = transform()->Find("CameraPosRight");
@@ -109,8 +112,24 @@ void WeaponControl::CreateRocket() {
 }
 
 void WeaponControl::Shoot() {
-    // The weapon's own firing state; the animator service times it by the clip's length.
-    SpawnShell();
+    pf::Handle<WeaponControl> self(this);
+    PlayAnimState(animator.get(), AniNameAttack, [self] {
+        if (WeaponControl* w = self.get()) w->SpawnShell();
+    }, ShootDelayTime);
+}
+
+void WeaponControl::CreateRockerLight() {
+    if (ShootClip)
+        if (AudioManager* a = AudioManager::instance()) a->AudioPlay(ShootClip);
+    if (Transform* sp = ShootPos.get())
+        if (ShootEffect) pf::Instantiate(ShootEffect, sp->position(), pf::Quaternion::identity());
+}
+
+void WeaponControl::PlayIdle() {
+    pf::Handle<WeaponControl> self(this);
+    StartDelay(1.0f, [self] {
+        if (WeaponControl* w = self.get()) PlayAnimState(w->animator.get(), w->AniNameIdle);
+    });
 }
 
 void WeaponControl::SpawnShell() {
@@ -129,7 +148,8 @@ void WeaponControl::SpawnShell() {
     }
     rocket->SetTarget(TargetPos, DamageValue, BoomClip, BoomEffect, AffectRange, DamageRange);
     BulletList.push_back(shell);
-    if (ShootEffect) pf::Instantiate(ShootEffect, sp->position(), pf::Quaternion::identity());
+    CreateRockerLight();
+    PlayIdle();
     const DataManager& dm = DataManager::Instance();
     if (!dm.IsLetterBullet) return;
     const Vector3 P = sp->position();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 
@@ -13,6 +15,7 @@ class RoleAniControl;
 class WeaponControl : public pf::Component {
 public:
     pf::Handle<pf::Transform> ShootPos;
+    pf::Handle<pf::Animator> animator;
     bool isAimRotate = false;
     pf::Vector3 TargetPos;
     float rotateSpeed = 4;
@@ -24,8 +27,8 @@ public:
     std::string AniNameMove = "move";
     std::string AniNameAttack = "shoot";
     const pf::Template* WeaponRes = nullptr;
-    std::string ShootClip;
-    std::string BoomClip;
+    const pf::AudioClip* ShootClip = nullptr;
+    const pf::AudioClip* BoomClip = nullptr;
     const pf::Template* ShootEffect = nullptr;
     const pf::Template* BoomEffect = nullptr;
     pf::Handle<pf::GameObject> Role;
@@ -50,6 +53,8 @@ private:
     void CreateRocket();
     void Shoot();
     void SpawnShell();
+    void CreateRockerLight();
+    void PlayIdle();
     void CreatorRocketZimu(pf::Vector3 offset, pf::Vector3 drift, const Rocket& main);
     static inline pf::Handle<WeaponControl> current_;
 };

@@ -8,7 +8,7 @@
 #include "battle/camera_control.h"
 #include "battle/drag_ui_control.h"
 #include "battle/game_view_ui.h"
-#include "battle/hud_widgets.h"
+#include "battle/hud_util.h"
 #include "core/constant.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -41,7 +41,7 @@ struct Scene {
         pf::GameObject* cross = pf::GameObject::Create("aimImage", hudObj->transform());
         cross->transform()->SetPosition({540, 960, 0});
         pf::GameObject* meter = pf::GameObject::Create("MeterText", hudObj->transform());
-        meter->AddComponent<HudText>();
+        meter->AddComponent<pf::Text>();
         hud = hudObj->AddComponent<GameViewUI>();
         hud->AimCtr = area;
         hud->aimImage = cross;

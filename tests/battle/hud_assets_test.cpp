@@ -4,7 +4,7 @@
 #include "battle/drag_ui_control.h"
 #include "battle/game_view_ui.h"
 #include "battle/hp_ui.h"
-#include "battle/hud_widgets.h"
+#include "battle/hud_util.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
 
@@ -21,15 +21,18 @@ TEST(HudAssets, TemplatesBuildWithTheirReferences) {
     ASSERT_TRUE(hud->AimCtr.alive());
     EXPECT_NE(hud->AimCtr->GetComponent<DragUIControl>(), nullptr);
     ASSERT_TRUE(hud->AimRight.alive());
-    EXPECT_FLOAT_EQ(hud->AimRight->localPosition().x, 114.5f);
+    const pf::RectTransform* right = pf::RectTransform::Find(hud->AimRight->gameObject());
+    ASSERT_NE(right, nullptr);
+    EXPECT_FLOAT_EQ(right->anchoredPosition().x, 114.5f);
     ASSERT_TRUE(hud->BulletNumText.alive());
-    EXPECT_NE(hud->BulletNumText->GetComponent<HudText>(), nullptr);
+    EXPECT_NE(hud->BulletNumText->GetComponent<pf::Text>(), nullptr);
     EXPECT_TRUE(hud->isDelayShoot);
 
     const HpUI* bar = pf::Resources::LoadTemplate("UI/HpUI")->prototype()->GetComponent<HpUI>();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->greenPro.alive());
-    EXPECT_EQ(bar->redSp, "UI/hp_red");
+    ASSERT_NE(bar->redSp, nullptr);
+    EXPECT_EQ(bar->redSp->path, "UI/hp_red");
     const Arrow* arrow = pf::Resources::LoadTemplate("UI/Arrow")->prototype()->GetComponent<Arrow>();
     ASSERT_NE(arrow, nullptr);
     EXPECT_TRUE(arrow->arrow.alive());

@@ -9,11 +9,12 @@
 #include "battle/camera_control.h"
 #include "battle/drag_ui_control.h"
 #include "battle/game_view_ui.h"
-#include "battle/hud_widgets.h"
+#include "battle/hud_util.h"
 #include "core/constant.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/physics/collider.h"
 #include "platform/prefs.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,6 +40,7 @@ protected:
         stand->SetPosition({0, 0, -40});
         scope = pf::GameObject::Create("Scope");
         scope->transform()->SetLocalScale({100, 10, 200});  // x in [-50, 50], z in [-100, 100]
+        scope->AddComponent<pf::BoxCollider>()->SetEnabled(false);  // only its box is read
         cam->InitCameraPos = overlook;
         cam->WeaponPosition = stand;
         cam->CameraMoveScope = scope;
@@ -55,12 +57,12 @@ protected:
         auto* area = Child("AimCtr");
         drag = area->AddComponent<DragUIControl>();
         auto* cross = Child("aimImage");
-        cross->AddComponent<HudImage>();
+        cross->AddComponent<pf::Image>();
         cross->transform()->SetPosition({540, 960, 0});
         auto* shells = Child("BulletNumText");
-        shells->AddComponent<HudText>();
+        shells->AddComponent<pf::Text>();
         auto* time = Child("TimeText");
-        time->AddComponent<HudText>();
+        time->AddComponent<pf::Text>();
         hud = hudObj->AddComponent<GameViewUI>();
         hud->AimCtr = area;
         hud->aimImage = cross;

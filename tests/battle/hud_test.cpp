@@ -207,14 +207,14 @@ TEST_F(HudTest, ArrowPointsAtAnOffScreenTargetAndDiesWithIt) {
     unit->transform()->SetPosition({-500, 0, 0});  // far left of the overlook view
     pf::GameObject* marker = pf::GameObject::Create("Arrow", hudObj->transform());
     pf::GameObject* pic = pf::GameObject::Create("arrow", marker->transform());
-    pic->AddComponent<HudImage>();
+    pic->AddComponent<pf::Image>();
     Arrow* a = marker->AddComponent<Arrow>();
     a->arrow = pic;
     a->SetTarget_(cam->transform(), unit->transform());
     Step(2);
     EXPECT_TRUE(pic->activeSelf());
     EXPECT_FLOAT_EQ(pic->transform()->position().x, 40);
-    EXPECT_FALSE(pic->GetComponent<HudImage>()->raycastTarget);
+    EXPECT_FALSE(pic->GetComponent<pf::Image>()->raycastTarget);
     // It points outward, to the left.
     EXPECT_LT(pic->transform()->up().x, -0.5f);
     // In view: hidden.
@@ -231,21 +231,21 @@ TEST_F(HudTest, TrailingFillDrainsOverOnePointTwoSeconds) {
     pf::GameObject* bar = pf::GameObject::Create("HpUI");
     pf::GameObject* front = pf::GameObject::Create("progress", bar->transform());
     pf::GameObject* back = pf::GameObject::Create("greenPro", bar->transform());
-    front->AddComponent<HudImage>();
-    back->AddComponent<HudImage>();
+    front->AddComponent<pf::Image>();
+    back->AddComponent<pf::Image>();
     HpUI* ui = bar->AddComponent<HpUI>();
     ui->progress = front;
     ui->greenPro = back;
     Step();
     ui->ReviseProgress(0.4f, 100, 40, 100);
-    EXPECT_FLOAT_EQ(front->GetComponent<HudImage>()->fillAmount, 0.4f);
+    EXPECT_FLOAT_EQ(front->GetComponent<pf::Image>()->fillAmount(), 0.4f);
     StepSeconds(0.6f);
-    EXPECT_NEAR(back->GetComponent<HudImage>()->fillAmount, 0.7f, 0.02f);
+    EXPECT_NEAR(back->GetComponent<pf::Image>()->fillAmount(), 0.7f, 0.02f);
     StepSeconds(0.65f);
-    EXPECT_FLOAT_EQ(back->GetComponent<HudImage>()->fillAmount, 0.4f);
+    EXPECT_FLOAT_EQ(back->GetComponent<pf::Image>()->fillAmount(), 0.4f);
     EXPECT_FALSE(ui->isReduceHp);
     // A rise snaps on the next frame.
     ui->ReviseProgress(0.9f, 40, 90, 100);
     Step();
-    EXPECT_FLOAT_EQ(back->GetComponent<HudImage>()->fillAmount, 0.9f);
+    EXPECT_FLOAT_EQ(back->GetComponent<pf::Image>()->fillAmount(), 0.9f);
 }

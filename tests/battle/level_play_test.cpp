@@ -61,15 +61,29 @@ TEST_F(LevelPlay, AShellLandsAtItsAimPoint) {
     EXPECT_EQ(events.count("miss"), 1);  // nobody within the ring
 }
 
-TEST_F(LevelPlay, TheRingHurtsOnlyUnitsWithinOneOfTheBlastHeight) {
+TEST_F(LevelPlay, AWallHidesAUnitFromTheBlastButTheRingStillReachesItsHeight) {
+    pf::EventCapture events;
     Load("Lv1", 1);
     EnemyControl* s = unit("Soldier_1");
     const float full = s->Hp;
-    // A blast 3 above the soldier reaches nobody on the ground.
-    lm()->MakeDamage(nullptr, at("Soldier_1") + Vector3{0, 3, 0}, 3, 10, Vector3{}, false);
-    EXPECT_EQ(s->Hp, full);
-    lm()->MakeDamage(nullptr, at("Soldier_1") + Vector3{0.5f, 0.5f, 0}, 3, 10, Vector3{}, false);
-    EXPECT_EQ(s->Hp, full - 0.25f * full);  // a weapon hit of 10 is raised to 25 %
+    // The house spans x 17..23, y 0..3, z 19.5..20.5: the soldier stands right behind it.
+    s->transform()->SetPosition({20, 0, 21.5f});
+    struct Case {
+        Vector3 centre;
+        float taken;  // a weapon hit of 10 is raised to 25 %
+        bool miss;
+    } cases[] = {
+        {{20, 3.5f, 21.5f}, 0.25f, false},  // above the wall: seen, though 3.5 above the soldier
+        {{20, 0.5f, 18.5f}, 0.25f, false},  // hidden by the wall, within 1 of its height: the ring
+        {{20, 1.6f, 18.5f}, 0.0f, true},    // hidden, 1.6 above it: nobody, the miss marker
+    };
+    for (const Case& c : cases) {
+        s->Hp = full;
+        const int misses = events.count("miss");
+        lm()->MakeDamage(nullptr, c.centre, 3.5f, 10, Vector3{}, false);
+        EXPECT_FLOAT_EQ(full - s->Hp, c.taken * full) << c.centre.y;
+        EXPECT_EQ(events.count("miss") - misses, c.miss ? 1 : 0) << c.centre.y;
+    }
 }
 
 TEST_F(LevelPlay, DamageClampOfWeaponHits) {
@@ -139,12 +153,22 @@ TEST_F(LevelPlay, EnemiesFireBurstsAtFriendlyUnits) {
     EXPECT_NE(s->attackTarget(), nullptr);
 }
 
-TEST_F(LevelPlay, TheAimTestIsWrapAware) {
-    pf::EventCapture events;
+TEST_F(LevelPlay, TheAimTestIsWrapAwareAndTheShellLeavesAfterTheCrewAndWeaponClips) {
     Load("Lv1", 1);
     // Straight ahead along +z: the yaw read back may sit just below 360.
     Fire({0, 0, 30});
-    Step(2);
+    Step(1);
     EXPECT_FALSE(weapon()->isAimRotate);
+    // The crew's "Shoot" (0.75 s) times 0.8, then the weapon's "shoot" (0.6 s) times 0.5: 0.9 s.
+    const pf::Animator* gun = weapon()->GetComponent<pf::Animator>();
+    ASSERT_NE(gun, nullptr);
+    const float crew = 0.75f * 0.8f, total = crew + 0.6f * 0.5f;
+    Step(static_cast<int>(crew / kDt) + 2);
+    EXPECT_TRUE(gun->GetCurrentAnimatorStateInfo().IsName("shoot"));
+    EXPECT_TRUE(weapon()->BulletList.empty());
+    Step(static_cast<int>((total - crew) / kDt) + 1);
     EXPECT_EQ(weapon()->BulletList.size(), 1u);
+    // One second after the shell leaves, the weapon returns to idle.
+    Step(62);
+    EXPECT_TRUE(gun->GetCurrentAnimatorStateInfo().IsName("idle"));
 }
