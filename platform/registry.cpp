@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/log.h"
+
 namespace pf {
 
 TypeRegistry& TypeRegistry::instance() {
@@ -35,6 +37,10 @@ std::vector<std::string> TypeRegistry::names() const {
     std::vector<std::string> out;
     for (const auto& [name, info] : types_) out.push_back(name);
     return out;
+}
+
+void ReservedFieldName(const std::string& type, const std::string& field) {
+    LogError("component " + type + " registers a field named \"" + field + "\", which files cannot set");
 }
 
 bool ReadFloats(const Json& j, float* out, int n, std::string& err) {

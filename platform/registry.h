@@ -35,6 +35,8 @@ public:
     virtual GameObject* ResolveObject(const std::string& path) = 0;
 };
 
+void ReservedFieldName(const std::string& type, const std::string& field);
+
 struct CloneMap {
     std::unordered_map<const GameObject*, GameObject*> objects;
     std::unordered_map<const Component*, Component*> components;
@@ -88,6 +90,8 @@ public:
     template <class C, class U>
     FieldTable& Field(const std::string& name, U C::*member) {
         static_assert(std::is_base_of_v<C, T>, "field of another class");
+        // A file's component entry uses these keys itself, so a field by that name could never be set.
+        if (name == "type" || name == "enabled") ReservedFieldName(info_.name, name);
         FieldInfo f;
         f.name = name;
         f.read = [member](Component* c, const Json& j, LoadContext& ctx, std::string& err) {

@@ -12,7 +12,7 @@ struct ImageFields {
         r.Field("sprite", &Image::sprite);
         r.Field("color", &Image::color);
         r.Field("raycastTarget", &Image::raycastTarget);
-        r.Field("type", &Image::type);
+        r.Field("imageType", &Image::type);  // "type" names the component in files
         r.Field("fillMethod", &Image::fillMethod);
         r.Field("fillAmount", &Image::fillAmount_);
         r.Field("fillOrigin", &Image::fillOrigin);
