@@ -219,6 +219,20 @@ TEST_F(Navigation, ADisabledAgentIgnoresCallsAndReadsDefaults) {
     Time::SetTimeScale(1.0f);
 }
 
+TEST_F(Navigation, AWalkableMeshColliderIsGroundToo) {
+    dir.Write("Scenes/Mesh.json", R"({"objects": [
+        {"name": "Ground", "position": [0, 2, 0], "components": [{"type": "MeshCollider", "navWalkable": true,
+          "sharedMesh": {"vertices": [[-20, 0, -20], [20, 0, -20], [20, 0, 20], [-20, 0, 20]],
+                         "triangles": [0, 2, 1, 0, 3, 2]}}]},
+        {"name": "Walker", "position": [-10, 2, -10], "components": [{"type": "NavMeshAgent", "speed": 6}]}]})");
+    Load("Mesh");
+    ASSERT_TRUE(NavMesh::exists());
+    ASSERT_TRUE(agent->SetDestination({12, 2, 9}));
+    ASSERT_TRUE(RunUntil([&] { return Arrived(); }));
+    EXPECT_LT(Horizontal(walker->transform()->position(), {12, 2, 9}), 0.05f);
+    EXPECT_NEAR(walker->transform()->position().y, 2.0f, 0.06f);
+}
+
 TEST_F(Navigation, ASceneWithoutWalkableGroundHasNoMeshAndItsAgentsStayPut) {
     LogCapture log;
     Load("Bare");

@@ -463,6 +463,49 @@ TEST_F(Physics3D, RagdollSettlesAndAClearedHingeReleasesItsBody) {
     EXPECT_LT(Vector3::Distance(onLeg, onPelvis), 0.05f);
 }
 
+TEST_F(Physics3D, ARagdollAuthoredInAFileIsBuiltWithItsFieldsAndJoints) {
+    dir.Write("Scenes/Doll.json", R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+        {"name": "Doll", "position": [0, 2, 0], "children": [
+            {"name": "Pelvis", "components": [
+                {"type": "CapsuleCollider", "radius": 0.2, "height": 0.6, "direction": 1},
+                {"type": "Rigidbody", "mass": 3, "isKinematic": true}]},
+            {"name": "Spine", "position": [0, 0.7, 0], "components": [
+                {"type": "SphereCollider", "radius": 0.25},
+                {"type": "Rigidbody", "mass": 2, "isKinematic": true},
+                {"type": "CharacterJoint", "connectedBody": "Doll/Pelvis", "anchor": [0, -0.35, 0],
+                 "axis": [0, 1, 0], "swingAxis": [1, 0, 0], "lowTwistLimit": -10, "highTwistLimit": 10,
+                 "swing1Limit": 30, "swing2Limit": 30}]},
+            {"name": "Jaw", "position": [0, 1.1, 0.2], "components": [
+                {"type": "BoxCollider", "size": [0.2, 0.1, 0.2], "isTrigger": false},
+                {"type": "Rigidbody", "isKinematic": true},
+                {"type": "HingeJoint", "connectedBody": "Doll/Spine", "axis": [1, 0, 0], "useLimits": true,
+                 "minLimit": -20, "maxLimit": 5}]}
+        ]}
+    ]})");
+    ASSERT_TRUE(engine->LoadSceneNow("Doll"));
+    GameObject* spine = engine->scene()->FindObject("Spine");
+    ASSERT_NE(spine, nullptr);
+    auto* joint = spine->GetComponent<CharacterJoint>();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->connectedBody.get(), engine->scene()->FindObject("Pelvis")->GetComponent<Rigidbody>());
+    EXPECT_EQ(joint->swing1Limit, 30.0f);
+    EXPECT_EQ(spine->GetComponent<Rigidbody>()->mass, 2.0f);
+    PhysicsWorld* world = engine->module<PhysicsWorld>();
+    Step(1);
+    EXPECT_EQ(world->constraintCount(), 0);
+    for (Rigidbody* rb : engine->scene()->FindObject("Doll")->GetComponentsInChildren<Rigidbody>()) rb->isKinematic = false;
+    Step(1);
+    EXPECT_EQ(world->constraintCount(), 2);
+    Step(300);
+    for (const char* name : {"Pelvis", "Spine", "Jaw"}) {
+        const Vector3 p = engine->scene()->FindObject(name)->transform()->position();
+        EXPECT_TRUE(Finite(p)) << name;
+        EXPECT_GT(p.y, 0.0f) << name;
+        EXPECT_LT(p.y, 1.0f) << name;
+    }
+}
+
 // ---- bad input ----
 
 TEST_F(Physics3D, DegenerateInputIsLoggedOnceNamingTheObjectAndNeverCrashes) {
