@@ -9,7 +9,7 @@
 PF_COMPONENT(CountActionCtr) {
     r.Field("imgPro", &CountActionCtr::imgPro);
     r.Field("txtPro", &CountActionCtr::txtPro);
-    r.Field("type", &CountActionCtr::type);
+    r.Field("countType", &CountActionCtr::type);  // "type" names the component in files
     r.Field("time", &CountActionCtr::time);
 }
 

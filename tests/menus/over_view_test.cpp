@@ -55,8 +55,9 @@ TEST_F(OverView, AWonLevelPaysItsRewardsRaisesTheLevelAndReportsInOrder) {
     EXPECT_NE(pf::PlayerPrefs::GetString("JsonData").find("\"CurExp\":40"), std::string::npos) << "saved";
 
     const std::string n = pf::NumText(shells);
-    EXPECT_EQ(After(Analytics(sdk()), "perfect_kill1_0"),
-              (std::vector<std::string>{"perfect_kill1_0", "level_win_1_bullet_" + n, "level_win_1", "finish:1:won"}));
+    const std::string perfect = "perfect_kill1_" + pf::NumText(ViewManager::instance->gameViewUI->jishaNum);
+    EXPECT_EQ(After(Analytics(sdk()), perfect),
+              (std::vector<std::string>{perfect, "level_win_1_bullet_" + n, "level_win_1", "finish:1:won"}));
     EXPECT_EQ(Label("videoMoneyText"), "+" + pf::NumText(2 * Row(1).RewardGoldNum));
     ASSERT_EQ(events.count("reward"), 1);
     const pf::Json r = events.of("reward")[0];
