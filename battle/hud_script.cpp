@@ -41,11 +41,41 @@ constexpr float kLimit = 10.0f;  // game seconds to bring the target under the c
 constexpr float kClose = 0.25f;  // world units
 constexpr float kGain = 4.0f;    // per second: how quickly the pan closes the gap
 
-class AimCommand : public pf::ScriptCommand {
+// A command that follows another in the same frame would see the HUD before the finger events the other one
+// injected have been routed: both commands below look first on the next frame.
+class FingerCommand : public pf::ScriptCommand {
+protected:
+    bool Settled() {
+        if (settled_) return true;
+        settled_ = true;
+        return false;
+    }
+    // Presses the area until it holds the finger; a press that something over it took (a panel still
+    // closing) is lifted and tried again. True once the area is held.
+    bool Held(DragUIControl* area) {
+        if (area->isDrag) return true;
+        const int frame = pf::Time::frameCount();
+        if (pressFrame_ < 0) {
+            pf::Input::InjectPointerDown(PressPoint());
+            pressFrame_ = frame;
+        } else if (frame - pressFrame_ >= 2) {
+            pf::Input::InjectPointerUp(PressPoint());
+            pressFrame_ = -1;
+        }
+        return false;
+    }
+
+private:
+    bool settled_ = false;
+    int pressFrame_ = -1;
+};
+
+class AimCommand : public FingerCommand {
 public:
     AimCommand(std::string name, float dx, float dz) : name_(std::move(name)), dx_(dx), dz_(dz) {}
 
     bool Step(pf::Driver&, std::string& failure) override {
+        if (!Settled()) return false;
         pf::GameObject* target = pf::GameObject::Find(name_);
         if (!target) {
             failure = "aim " + name_ + ": no such object";
@@ -60,12 +90,7 @@ public:
             failure = "aim " + name_ + ": not under the crosshair within 10 s";
             return true;
         }
-        if (!area->isDrag) {
-            // The press lands at the next input phase; until then the area is not held.
-            if (!pressed_) pf::Input::InjectPointerDown(PressPoint());
-            pressed_ = true;
-            return false;
-        }
+        if (!Held(area)) return false;
         const Vector3 goal = target->transform()->position() + Vector3{dx_, 0, dz_};
         Vector3 gap = goal - h->AimPoint();
         gap.y = 0;
@@ -90,12 +115,12 @@ private:
     std::string name_;
     float dx_, dz_;
     float start_ = -1;
-    bool pressed_ = false;
 };
 
-class FireCommand : public pf::ScriptCommand {
+class FireCommand : public FingerCommand {
 public:
     bool Step(pf::Driver&, std::string& failure) override {
+        if (!Settled()) return false;
         GameViewUI* h = Hud();
         if (!h) {
             failure = "fire: no HUD in this scene";
@@ -108,11 +133,7 @@ public:
             return true;
         }
         if (!area) return false;  // hidden while a shell flies: wait for the controls
-        if (!area->isDrag) {
-            if (!pressed_) pf::Input::InjectPointerDown(PressPoint());
-            pressed_ = true;
-            return false;
-        }
+        if (!Held(area)) return false;
         if (area->DownTime <= area->DownTimelimit) return false;  // hold as long as a release needs
         pf::Input::InjectPointerUp(area->CurMovePos);
         return true;
@@ -137,7 +158,6 @@ private:
         return true;
     }
 
-    bool pressed_ = false;
     bool lifted_ = false;
 };
 

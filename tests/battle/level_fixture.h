@@ -35,6 +35,7 @@ protected:
         Constant::Instance().CurLevel = level;
         pf::EngineOptions o;
         o.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
+        engine.reset();  // one engine at a time
         engine = std::make_unique<pf::Engine>(o);
         ASSERT_TRUE(engine->LoadSceneNow(scene));
         Step(2);

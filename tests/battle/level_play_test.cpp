@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "battle/game_view_ui.h"
+#include "battle/hp_ui.h"
+#include "platform/ui/image.h"
 #include "tests/battle/level_fixture.h"
 
 using pf::Vector3;
@@ -129,16 +132,81 @@ TEST_F(LevelPlay, OnlyCountedUnitsLowerTheCounts) {
     EXPECT_EQ(lm()->CurLevelEnemyNum, 3);
 }
 
-TEST_F(LevelPlay, BystanderNearABlastFlees) {
+TEST_F(LevelPlay, BystanderNearABlastFleesOverTheMesh) {
     pf::EventCapture events;
     Load("Lv1", 1);
-    lm()->ActorAffectRange(at("Bystander_1") + Vector3{2, 0, 0}, 10);
+    const Vector3 start = at("Bystander_1");
+    lm()->ActorAffectRange(start + Vector3{2, 0, 0}, 10);
     Step(5);
     EXPECT_EQ(unit("Bystander_1")->aiState, AIState::Run);
-    EXPECT_EQ(events.count("flee"), 1);
-    // Without a point on the mesh it gives up after 4 s.
-    Step(4 * 60 + 5);
+    ASSERT_EQ(events.count("flee"), 1);
+    const auto flee = events.of("flee")[0];
+    EXPECT_TRUE(flee["onMesh"].get<bool>());
+    const float toX = flee["to"][0].get<float>();
+    EXPECT_LE(toX, start.x - 5.5f);  // 6 to 15 away from the blast, along -x
+    // It runs there and stands again.
+    Step(6 * 60);
     EXPECT_EQ(unit("Bystander_1")->aiState, AIState::Idle);
+    EXPECT_NEAR(at("Bystander_1").x, toX, 1.0f);
+}
+
+// The shell comes down on the tank's hit box: the middle 40 % of it is a perfect hit, the rim is not.
+TEST_F(LevelPlay, PerfectHitsOnAVehicleByTheCentreOfItsBox) {
+    struct Case {
+        float dx;
+        bool perfect;
+    } cases[] = {{0.0f, true}, {1.2f, false}};  // the box is 3 wide: its middle 40 % is within 0.6
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        pf::EventCapture events;
+        Load("Lv1", 1);
+        EnemyControl* tank = unit("Tank_1");
+        Fire(at("Tank_1") + Vector3{c.dx, 0, 0});
+        Fly(7);
+        ASSERT_GE(events.count("explosion"), 1);
+        EXPECT_EQ(events.of("explosion")[0]["direct"], "Tank_1");  // struck through its "Body" contact
+        EXPECT_EQ(events.count("perfectHit"), c.perfect ? 1 : 0);
+        // The weapon's 1500 outweighs the tank either way: the grade shows in the HUD's perfect count.
+        EXPECT_TRUE(tank->isDeath);
+        EXPECT_EQ(ViewManager::instance->gameViewUI->jishaNum, c.perfect ? 1 : 0);
+    }
+}
+
+// The boss carries a second hit box on its turret: a blast that sees both hurts it twice.
+TEST_F(LevelPlay, AUnitWithTwoCollidersInViewTakesTheBlastTwice) {
+    pf::EventCapture events;
+    Load("Lv3", 3);
+    ViewManager::instance->StartGame();
+    EnemyControl* boss = unit("Boss_1");
+    const float full = boss->Hp;
+    // Beside the body, level with the turret: a clear line to each box.
+    lm()->MakeDamage(nullptr, at("Boss_1") + Vector3{3.5f, 4.0f, 0}, 3, 10, Vector3{}, false);
+    ASSERT_EQ(events.count("explosion"), 1);
+    EXPECT_EQ(events.of("explosion")[0]["units"], pf::Json({"Boss_1", "Boss_1"}));
+    EXPECT_FLOAT_EQ(full - boss->Hp, 2 * 0.25f * boss->totalHp());
+}
+
+TEST_F(LevelPlay, TargetsGetBarsAndArrowsAndAHitShowsTheFill) {
+    Load("Lv1", 1);
+    for (const char* name : {"Soldier_1", "Tank_1"}) {
+        EXPECT_TRUE(unit(name)->HpImg.alive()) << name;
+        EXPECT_TRUE(unit(name)->ArrowImg.alive()) << name;
+    }
+    EXPECT_TRUE(unit("Friend_2")->HpImg.alive());  // a friendly fighter: a bar, no arrow
+    EXPECT_FALSE(unit("Friend_2")->ArrowImg.alive());
+    EXPECT_FALSE(unit("Bystander_1")->HpImg.alive());
+    EnemyControl* tank = unit("Tank_1");
+    HpUI* bar = tank->HpImg->GetComponent<HpUI>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->proground->activeSelf());
+    tank->MakeDamage(10, {}, {}, true);
+    EXPECT_TRUE(bar->proground->activeSelf());
+    EXPECT_FALSE(bar->aim->activeSelf());
+    EXPECT_FLOAT_EQ(bar->progress->GetComponent<pf::Image>()->fillAmount(), 0.75f);
+    Step(90);  // 1.4 s later the aim frame is back and the bar hides
+    EXPECT_TRUE(bar->aim->activeSelf());
+    EXPECT_FALSE(bar->proground->activeSelf());
+    EXPECT_FALSE(tank->HpImg->activeSelf());
 }
 
 TEST_F(LevelPlay, EnemiesFireBurstsAtFriendlyUnits) {

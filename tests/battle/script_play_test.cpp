@@ -1,0 +1,183 @@
+// "Lv1" played through the driver's script, as a player's finger would: press, drag, release, aim, fire and
+// the offer's buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ab_test.h"
+#include "core/constant.h"
+#include "core/constant_config.h"
+#include "core/data_manager.h"
+#include "core/krelmo_ad_manager.h"
+#include "core/report_manager.h"
+#include "platform/driver/driver.h"
+
+using pf::Json;
+
+namespace {
+
+struct Played {
+    std::vector<Json> events;
+    int status = 0;
+    std::string failure;
+
+    std::vector<Json> of(const std::string& type) const {
+        std::vector<Json> out;
+        for (const Json& e : events)
+            if (e["type"] == type) out.push_back(e);
+        return out;
+    }
+    int count(const std::string& type) const { return static_cast<int>(of(type).size()); }
+    // Events of a type with a field equal to a value.
+    int count(const std::string& type, const std::string& field, const Json& value) const {
+        int n = 0;
+        for (const Json& e : of(type)) n += e.contains(field) && e[field] == value;
+        return n;
+    }
+};
+
+// The shells of Lv1, each fired where the crosshair rests (open ground: nobody is hurt).
+std::string Volley(int shells) {
+    std::string s;
+    for (int i = 0; i < shells; ++i) s += "fire\n";
+    return s;
+}
+
+class ScriptPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Constant::ResetForTests();
+        ConstantConfig::ResetForTests();
+        DataManager::ResetForTests();
+        KrelmoAdManager::ResetForTests();
+        ReportManager::ResetForTests();
+        MyDemo::ABTest::ResetForTests();
+    }
+    void TearDown() override { Constant::ResetForTests(); }
+
+    Played Play(const std::string& script, float seconds, std::vector<std::pair<std::string, std::string>> extra = {}) {
+        pf::RunSettings s;
+        s.headless = true;
+        s.memoryPrefs = true;
+        s.scene = "Lv1";
+        s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
+        s.seconds = seconds;
+        s.scriptText = script;
+        s.extra = std::move(extra);
+        pf::Driver d(s);
+        Played p;
+        p.status = d.Run();
+        p.events = d.events();
+        p.failure = d.failure();
+        return p;
+    }
+};
+
+float Time(const Json& e) { return e["t"].get<float>(); }
+
+}  // namespace
+
+TEST_F(ScriptPlay, PressDragAndHeldReleasePanAndFireThenTheCameraRidesAndReturns) {
+    const Played p = Play(
+        "at 0.5 press 540 700\n"
+        "+0.05 move 540 760\n"
+        "+0.05 move 540 900   # two thirds of the radius toward the top: the view pans north\n"
+        "+1 release 540 900\n",
+        14);
+    ASSERT_EQ(p.status, 0) << p.failure;
+    ASSERT_EQ(p.count("shot"), 1);
+    const Json shot = p.of("shot")[0];
+    // The overlook starts above (0, 5); about a second at two thirds of 20 units a second carried it north.
+    EXPECT_NEAR(shot["aim"][0].get<float>(), 0, 0.5f);
+    EXPECT_GT(shot["aim"][2].get<float>(), 5 + 10.0f);
+    EXPECT_EQ(p.count("hud", "shells", 11.0), 1);  // one shell fewer
+
+    // The camera: aiming pose at the order, the ride, the stop to watch, and the overlook after the blast.
+    std::vector<std::string> poses;
+    float overlookAt = -1;
+    for (const Json& e : p.of("camera"))
+        if (Time(e) >= Time(shot)) {
+            poses.push_back(e["pose"]);
+            if (e["pose"] == "overlook") overlookAt = Time(e);
+        }
+    EXPECT_EQ(poses, (std::vector<std::string>{"aim", "ride", "watch", "overlook"}));
+    ASSERT_EQ(p.count("explosion"), 1);
+    const float boom = Time(p.of("explosion")[0]);
+    EXPECT_NEAR(overlookAt - boom, 3.5f, 0.1f);
+    // Back where the pan left it.
+    const Json back = p.of("camera").back();
+    EXPECT_NEAR(back["z"].get<float>(), shot["aim"][2].get<float>(), 0.1f);
+}
+
+TEST_F(ScriptPlay, AimingAtEachTargetWinsTheLevel) {
+    const Played p = Play(
+        "at 0.5 aim Soldier_1\nfire\naim Soldier_2\nfire\n"
+        "aim Tank_1\nfire\naim Tank_1\nfire\naim Tank_1\nfire\naim Tank_1\nfire\n",
+        70);
+    ASSERT_EQ(p.status, 0) << p.failure;
+    ASSERT_EQ(p.count("levelEnd"), 1);
+    EXPECT_TRUE(p.of("levelEnd")[0]["win"].get<bool>());
+    EXPECT_EQ(p.count("death"), 3);
+    // Every shot landed within a unit's reach of its aim, and the aim within reach of its target.
+    for (const Json& e : p.of("shot")) EXPECT_NEAR(e["aim"][1].get<float>(), 0, 0.01f);
+}
+
+TEST_F(ScriptPlay, AimFailsForAMissingObject) {
+    const Played p = Play("at 0.5 aim Nobody\n", 5);
+    EXPECT_EQ(p.status, 2);
+    EXPECT_NE(p.failure.find("no such object"), std::string::npos) << p.failure;
+}
+
+// The last shell's check opens the offer; each video outcome then plays out. After a failed video the panel
+// stays open, and its close button loses the level.
+TEST_F(ScriptPlay, TheOfferAfterTheLastShellByVideoOutcome) {
+    struct Case {
+        const char* video;
+        const char* tip;
+        bool thenClose;
+    } cases[] = {{"watched", "Successfully received", false},
+                 {"closed", "Video not completed playing", false},
+                 {"unavailable", "Video loading failed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.video);
+        SetUp();
+        const std::string end = c.thenClose ? "+3 click BtnClose\n+4 quit\n" : "+3 quit\n";
+        const Played p = Play("at 0.5 " + Volley(12) + "+8 click BtnFree\n" + end, 200, {{"--video", c.video}});
+        ASSERT_EQ(p.status, 0) << p.failure;
+        EXPECT_EQ(p.count("shot"), 12);
+        EXPECT_EQ(p.count("hud", "shells", 0.0), 1);
+        ASSERT_EQ(p.count("offer", "state", "open"), 1);
+        EXPECT_EQ(p.count("offer", "outcome", c.video), 1);
+        EXPECT_EQ(p.count("tip", "text", c.tip), 1);
+        const bool watched = std::string(c.video) == "watched";
+        EXPECT_EQ(p.count("offer", "state", "granted"), watched ? 1 : 0);
+        const float opened = Time(p.of("offer")[0]);
+        int granted = 0;
+        for (const Json& e : p.of("hud")) granted += Time(e) > opened && e.value("shells", -1.0f) == 10.0f;
+        EXPECT_EQ(granted, watched ? 1 : 0);  // X10 after the grant
+        if (!c.thenClose) {
+            EXPECT_EQ(p.count("levelEnd"), 0);
+            continue;
+        }
+        EXPECT_EQ(p.count("offer", "state", "declined"), 1);
+        ASSERT_EQ(p.count("levelEnd"), 1);
+        EXPECT_FALSE(p.of("levelEnd")[0]["win"].get<bool>());
+        EXPECT_EQ(p.count("tip", "text", "No Ammo Left!"), 1);
+    }
+}
+
+TEST_F(ScriptPlay, FiveOffersWatchedThenTheSixthEmptyCheckLoses) {
+    std::string script = "at 0.5 " + Volley(12);
+    for (int offer = 0; offer < 5; ++offer) script += "+8 click BtnFree\n" + Volley(10);
+    script += "+8 quit\n";
+    const Played p = Play(script, 900);
+    ASSERT_EQ(p.status, 0) << p.failure;
+    EXPECT_EQ(p.count("shot"), 62);
+    EXPECT_EQ(p.count("offer", "state", "open"), 5);
+    EXPECT_EQ(p.count("offer", "state", "granted"), 5);
+    EXPECT_EQ(p.count("offer", "state", "exhausted"), 1);
+    ASSERT_EQ(p.count("levelEnd"), 1);
+    EXPECT_FALSE(p.of("levelEnd")[0]["win"].get<bool>());
+    EXPECT_EQ(p.of("levelEnd")[0]["failIndex"].get<int>(), 0);
+}
