@@ -215,3 +215,65 @@ TEST(StartUp, EachRunIsAFreshLaunch) {
         EXPECT_EQ(Constant::Instance().FirstGame, launch);
     }
 }
+
+// A damaged save (cut short by a crash, edited by hand, or from values no table has) still starts the game
+// and gives a level that sets up and takes a shot, with the real scenes.
+TEST(StartUp, DamagedSavesStillReachAPlayableLevel) {
+    const std::string full = [] {
+        testing_support::TempDir first;
+        Launch run(first.path(), {{"--sdk-init", "0"}});
+        run.RunTo(0.1f);
+        return pf::PlayerPrefs::GetString("JsonData");
+    }();
+    ASSERT_GT(full.size(), 1000u);
+    struct Case {
+        const char* what;
+        std::string record;
+        int level;
+        const char* scene;
+        const char* script;  // level 2 waits behind its start screen
+    };
+    const char* fire = "at 1 fire\n";
+    const Case cases[] = {
+        {"cut short", full.substr(0, full.size() / 3), 2, "Lv2", "at 1 click BtnStart\nat 2 fire\n"},
+        {"not a record", "[1,2,3]", 1, "Lv1", fire},
+        {"values beyond the tables",
+         R"({"HasWeapon":[42,-1],"CurUseWeapon":42,"ExpLevel":99,"CurExp":-5,
+             "ammoDatas":[{"Index":7,"PowerLevel":999,"SpeedLevel":0,"AmmoLevel":-3,"RangeLevel":0}],
+             "NoLoopLevel":[{"lvl":77,"taskName":"Nowhere"}],"LoopEdLevel":[{"lvl":0,"taskName":"Task1"}],
+             "buildData":{"buildIndex":-4,"houseIndex":50,"buildComplete":[9,-9]}})",
+         -3, "Lv1", fire},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        testing_support::TempDir dir;
+        Store(dir.path(), [&](pf::PrefStore& p) {
+            p.SetString("JsonData", k.record);
+            p.SetInt("Level", k.level);
+        });
+        pf::RunSettings s;
+        s.headless = true;
+        s.dataDir = dir.path();
+        s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
+        s.extra = {{"--sdk-init", "0"}};
+        s.scriptText = k.script;
+        s.seconds = 3;
+        pf::Driver d(s);
+        ASSERT_EQ(d.Run(), 0) << d.failure();
+        std::vector<std::string> scenes;
+        int units = 0, shots = 0, errors = 0;
+        for (const auto& e : d.events()) {
+            if (e["type"] == "scene") scenes.push_back(e["name"]);
+            units += e["type"] == "units";
+            shots += e["type"] == "shot";
+            errors += e["type"] == "log" && e["level"] == "error";
+        }
+        EXPECT_EQ(scenes, (Strings{"Start", "Load", k.scene}));
+        EXPECT_EQ(units, 1);
+        EXPECT_EQ(shots, 1);
+        EXPECT_EQ(errors, 0);
+        // What the next launch reads is a whole record again.
+        pf::PrefStore after(dir.path());
+        EXPECT_TRUE(pf::Json::accept(after.GetString("JsonData")));
+    }
+}
