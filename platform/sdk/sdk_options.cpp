@@ -1,8 +1,12 @@
-// Driver options of the simulated SDK; every run starts from the defaults.
+// Driver options of the simulated SDK; every run starts from the defaults. The script command
+// "video OUTCOME [S]" changes the outcome (and play time) of the videos shown after it, within a run.
 #include <cstdlib>
+#include <memory>
 
 #include "platform/driver/options.h"
+#include "platform/driver/script.h"
 #include "platform/sdk/publisher_sdk.h"
+#include "platform/sdk/sdk_module.h"
 
 namespace pf {
 namespace {
@@ -12,6 +16,36 @@ bool Seconds(const std::string& v, float& out) {
     out = std::strtof(v.c_str(), &end);
     return !v.empty() && *end == '\0' && out >= 0.0f;
 }
+
+bool Outcome(const std::string& v, VideoOutcome& out) {
+    if (v == "watched") out = VideoOutcome::Watched;
+    else if (v == "closed") out = VideoOutcome::Closed;
+    else if (v == "unavailable") out = VideoOutcome::Unavailable;
+    else return false;
+    return true;
+}
+
+class VideoCommand : public ScriptCommand {
+public:
+    VideoCommand(VideoOutcome outcome, float delay, bool hasDelay)
+        : outcome_(outcome), delay_(delay), hasDelay_(hasDelay) {}
+    bool Step(Driver&, std::string& failure) override {
+        SdkModule* m = PublisherSdk::live();
+        if (!m) {
+            failure = "video: no SDK in this run";
+            return true;
+        }
+        // A video already playing keeps the outcome it started with.
+        m->settings.video = outcome_;
+        if (hasDelay_) m->settings.videoDelay = delay_;
+        return true;
+    }
+
+private:
+    VideoOutcome outcome_;
+    float delay_;
+    bool hasDelay_;
+};
 
 const DriverOptionRegistrar kInit({"--sdk-init", "S|never",
                                    "seconds until the SDK reports its initialisation, or never (default 1)",
@@ -45,11 +79,7 @@ const DriverOptionRegistrar kRemote({"--remote", "KEY=VALUE",
 const DriverOptionRegistrar kVideo({"--video", "watched|closed|unavailable",
                                     "the outcome of every rewarded video (default watched)",
                                     [](const std::string& v, std::string& error) {
-                                        SdkSettings& s = SdkLaunchSettings();
-                                        if (v == "watched") s.video = VideoOutcome::Watched;
-                                        else if (v == "closed") s.video = VideoOutcome::Closed;
-                                        else if (v == "unavailable") s.video = VideoOutcome::Unavailable;
-                                        else {
+                                        if (!Outcome(v, SdkLaunchSettings().video)) {
                                             error = "expected watched, closed or unavailable";
                                             return false;
                                         }
@@ -69,6 +99,17 @@ const DriverOptionRegistrar kVideoDelay({"--video-delay", "S",
 struct ResetRegistrar {
     ResetRegistrar() {
         DriverOptions::AddResetter([] { SdkLaunchSettings() = SdkSettings{}; });
+        ScriptCommands::Register("video", [](const std::vector<std::string>& args, std::string& error)
+                                              -> std::unique_ptr<ScriptCommand> {
+            VideoOutcome outcome;
+            float delay = 0.0f;
+            if (args.empty() || args.size() > 2 || !Outcome(args[0], outcome) ||
+                (args.size() == 2 && !Seconds(args[1], delay))) {
+                error = "video watched|closed|unavailable [SECONDS]";
+                return nullptr;
+            }
+            return std::make_unique<VideoCommand>(outcome, delay, args.size() == 2);
+        });
     }
 };
 const ResetRegistrar kReset;

@@ -311,3 +311,46 @@ TEST(SdkOptions, BadValuesAreRefusedAndGoodOnesApplied) {
         EXPECT_TRUE(pf::Network::reachable());
     }
 }
+
+TEST(SdkOptions, AScriptChangesLaterVideosAndTheNetworkMidRun) {
+    testing_support::TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["Bare"]})");
+    dir.Write("Scenes/Bare.json", R"({"objects": []})");
+    const auto settings = [&](const std::string& script) {
+        pf::RunSettings s;
+        s.headless = true;
+        s.memoryPrefs = true;
+        s.assetsDir = dir.path();
+        s.scriptText = script;
+        return s;
+    };
+    for (const char* bad : {"video\n", "video maybe\n", "video closed soon\n", "network\n", "network up\n"}) {
+        pf::Driver d(settings(bad));
+        std::string error;
+        EXPECT_FALSE(d.Start(error)) << bad;
+        EXPECT_EQ(d.startStatus(), 2) << bad;
+    }
+
+    pf::Driver d(settings("at 1 video closed 0.2\nat 2 network off\nat 3 network on\n"));
+    std::string error;
+    ASSERT_TRUE(d.Start(error)) << error;
+    const auto runTo = [&](float t) {
+        while (d.engine().time() < t - 1e-4f && d.Frame()) {
+        }
+    };
+    Outcomes playing, after;
+    runTo(0.5f);
+    Show(playing);  // the default: watched, after a second
+    runTo(1.2f);
+    EXPECT_EQ(playing.total(), 0);  // the change does not touch a video already playing
+    runTo(1.6f);
+    EXPECT_EQ(playing.watched, 1);
+    Show(after);
+    runTo(1.9f);
+    EXPECT_EQ(after.closed, 1);
+    EXPECT_TRUE(pf::Network::reachable());
+    runTo(2.5f);
+    EXPECT_FALSE(pf::Network::reachable());
+    runTo(3.5f);
+    EXPECT_TRUE(pf::Network::reachable());
+}
