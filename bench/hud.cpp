@@ -13,6 +13,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics/collider.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Scene {
         cam->WeaponPosition = pf::GameObject::Create("Stand")->transform();
         pf::GameObject* scope = pf::GameObject::Create("Scope");
         scope->transform()->SetLocalScale({1000, 1, 1000});
+        scope->AddComponent<pf::BoxCollider>()->SetEnabled(false);
         cam->CameraMoveScope = scope;
         pf::GameObject* hudObj = pf::GameObject::Create("Game");
         hudObj->SetActive(false);
