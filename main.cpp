@@ -10,6 +10,11 @@
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--bake-flowfield") == 0) return RunBakeFlowFieldCommand(argc - 1, argv + 1);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(pf::Driver::Usage().c_str(), stdout);
+            return 0;
+        }
     pf::RunSettings settings;
     std::string error;
     if (!pf::Driver::ParseArgs(argc, argv, settings, error)) {

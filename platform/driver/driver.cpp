@@ -19,6 +19,7 @@ struct CoreOption {
     const char* help;
 };
 const CoreOption kCoreOptions[] = {
+    {"--help", "", "print this and exit"},
     {"--headless", "", "run without a window, with a fixed time step"},
     {"--data-dir", "DIR", "folder of the saved preferences (default: the XDG data folder)"},
     {"--seed", "N", "seed of the random generator (default 1)"},
