@@ -50,5 +50,5 @@ void CountActionCtr::Show() {
     }
     pf::Text* t = txtPro.get();
     if (!t) t = GetComponent<pf::Text>();
-    if (t) t->text = "+" + pf::NumText(currentValue);
+    if (t) t->text = std::string("+").append(pf::NumText(currentValue));
 }

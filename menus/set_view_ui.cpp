@@ -26,13 +26,12 @@ PF_INVOKABLE(SetViewUI, ClickPrivacy);
 PF_INVOKABLE(SetViewUI, ClickBack);
 
 std::string SetViewUI::VersionLabel(const std::string& v) {
-    std::string letter = v;
-    if (v == "Base") letter = "V";
-    else if (v == "BaseA") letter = "A";
-    else if (v == "BaseB") letter = "B";
-    else if (v == "BaseC") letter = "C";
-    else if (v == "BaseD") letter = "D";
-    return "V1.0.1 #" + letter;
+    static const std::pair<const char*, const char*> kLetters[] = {
+        {"Base", "V"}, {"BaseA", "A"}, {"BaseB", "B"}, {"BaseC", "C"}, {"BaseD", "D"}};
+    std::string label = "V1.0.1 #";
+    for (const auto& [variant, letter] : kLetters)
+        if (v == variant) return label.append(letter);
+    return label.append(v);
 }
 
 void SetViewUI::OnEnable() {
