@@ -92,6 +92,13 @@ public:
         }
         if (!Held(area)) return false;
         const Vector3 goal = target->transform()->position() + Vector3{dx_, 0, dz_};
+        // A walking target: the pan also keeps up with its pace, so the gap closes on it too.
+        const float now = pf::Time::time();
+        Vector3 pace;
+        if (lastAt_ >= 0 && now > lastAt_) pace = (goal - lastGoal_) * (1.0f / (now - lastAt_));
+        pace.y = 0;
+        lastGoal_ = goal;
+        lastAt_ = now;
         Vector3 gap = goal - h->AimPoint();
         gap.y = 0;
         if (gap.magnitude() < kClose) {
@@ -103,9 +110,10 @@ public:
         Vector3 right = cam->transform()->right(), up = cam->transform()->up();
         right.y = 0, up.y = 0;
         const float speed = std::fmax(cam->DragSpeed, 1e-3f);
-        const float sx = right.sqrMagnitude() > 1e-6f ? Vector3::Dot(gap, right) / right.sqrMagnitude() : 0;
-        const float sy = up.sqrMagnitude() > 1e-6f ? Vector3::Dot(gap, up) / up.sqrMagnitude() : 0;
-        Vector2 offset = Vector2{sx, sy} * (kGain * area->radius / speed);
+        const Vector3 want = gap * kGain + pace;  // world units a second
+        const float sx = right.sqrMagnitude() > 1e-6f ? Vector3::Dot(want, right) / right.sqrMagnitude() : 0;
+        const float sy = up.sqrMagnitude() > 1e-6f ? Vector3::Dot(want, up) / up.sqrMagnitude() : 0;
+        Vector2 offset = Vector2{sx, sy} * (area->radius / speed);
         if (offset.magnitude() > area->radius) offset = offset * (area->radius / offset.magnitude());
         pf::Input::InjectPointerMove(area->InitDownPos + offset);
         return false;
@@ -115,6 +123,8 @@ private:
     std::string name_;
     float dx_, dz_;
     float start_ = -1;
+    Vector3 lastGoal_;
+    float lastAt_ = -1;
 };
 
 class FireCommand : public FingerCommand {

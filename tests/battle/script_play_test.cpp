@@ -12,6 +12,7 @@
 #include "core/krelmo_ad_manager.h"
 #include "core/report_manager.h"
 #include "platform/driver/driver.h"
+#include "platform/prefs.h"
 
 using pf::Json;
 
@@ -56,20 +57,33 @@ protected:
     }
     void TearDown() override { Constant::ResetForTests(); }
 
-    Played Play(const std::string& script, float seconds, std::vector<std::pair<std::string, std::string>> extra = {}) {
+    // atLevel: the progress the level scene is played at (set once the scene is loaded, before its first frame).
+    Played Play(const std::string& script, float seconds, std::vector<std::pair<std::string, std::string>> extra = {},
+                const std::string& scene = "Lv1", int atLevel = 0) {
         pf::RunSettings s;
         s.headless = true;
         s.memoryPrefs = true;
-        s.scene = "Lv1";
+        s.scene = scene;
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
         s.seconds = seconds;
         s.scriptText = script;
         s.extra = std::move(extra);
         pf::Driver d(s);
         Played p;
-        p.status = d.Run();
+        std::string error;
+        if (!d.Start(error)) {
+            ADD_FAILURE() << error;
+            return p;
+        }
+        if (atLevel > 0) {
+            Constant::Instance().CurLevel = atLevel;
+            pf::PlayerPrefs::SetInt("Level", atLevel);
+        }
+        while (d.Frame()) {
+        }
         p.events = d.events();
         p.failure = d.failure();
+        p.status = p.failure.empty() ? 0 : 2;
         return p;
     }
 };
@@ -180,4 +194,29 @@ TEST_F(ScriptPlay, FiveOffersWatchedThenTheSixthEmptyCheckLoses) {
     ASSERT_EQ(p.count("levelEnd"), 1);
     EXPECT_FALSE(p.of("levelEnd")[0]["win"].get<bool>());
     EXPECT_EQ(p.of("levelEnd")[0]["failIndex"].get<int>(), 0);
+}
+
+// Levels 2 and 3 open on the start screen; its button starts play, and the crosshair brought onto each
+// standing target kills it (the walkers of their routes are only chased: a shell needs a lead to hit them).
+TEST_F(ScriptPlay, LevelsTwoAndThreeStartFromTheirScreenAndPlay) {
+    struct Case {
+        const char* scene;
+        int level;
+        std::vector<const char*> standing;
+        const char* walker;
+    } cases[] = {{"Lv2", 2, {"Car_1", "Tank_1"}, "Soldier_1"},
+                 {"Lv3", 3, {"Soldier_2", "Soldier_3", "Car_1", "Tank_1", "FuelDrum_1", "Boss_1"}, "Soldier_1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        SetUp();
+        std::string script = "at 0.5 click BtnStart\n";
+        for (const char* t : c.standing) script += std::string("aim ") + t + "\nfire\n";
+        script += std::string("aim ") + c.walker + "\n+0.5 quit\n";
+        const Played p = Play(script, 300, {}, c.scene, c.level);
+        ASSERT_EQ(p.status, 0) << p.failure;
+        EXPECT_EQ(p.count("gameStart"), 1);
+        for (const char* t : c.standing) EXPECT_EQ(p.count("death", "name", t), 1) << t;
+        EXPECT_EQ(p.count("death", "role", "Hostage"), 0);
+        EXPECT_EQ(p.count("levelEnd", "win", false), 0);
+    }
 }
