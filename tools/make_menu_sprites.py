@@ -28,6 +28,12 @@ def png(path, w, h, pixel):
         f.write(data)
 
 
+def border(path, px):
+    """Nine-slice borders beside the picture, so panels and buttons keep their corners at any size."""
+    with open(os.path.join(OUT, path + ".sprite.json"), "w") as f:
+        f.write('{"border": [%d, %d, %d, %d]}\n' % (px, px, px, px))
+
+
 def rounded(w, h, r, fill, edge=OUTLINE, t=3):
     """A rounded rectangle with an outline."""
     def pixel(x, y):
@@ -122,6 +128,9 @@ png("menu/shield", 64, 64, shield(64, (235, 235, 235, 255)))
 png("menu/cell", 150, 130, rounded(150, 130, 16, (40, 50, 70, 220), (120, 130, 150, 255)))
 png("menu/wifi", 96, 96, lambda x, y: RED if abs(math.hypot(x - 48, y - 80) - 50) < 5 or
     abs(math.hypot(x - 48, y - 80) - 30) < 5 or math.hypot(x - 48, y - 80) < 9 else CLEAR)
+for path, px in (("menu/panel", 18), ("menu/button_green", 18), ("menu/button_orange", 18), ("menu/button_blue", 18),
+                 ("menu/button_grey", 18), ("menu/bar_back", 11), ("menu/cell", 18), ("menu/switch_back", 31)):
+    border(path, px)
 for k in range(1, 21):
     png("xunzhang/rank%d_xz_qvx" % k, 96, 96, badge(k))
 print("menu sprites written to", os.path.normpath(OUT))

@@ -4,6 +4,7 @@
 
 #include "menus/no_net_view_ui.h"
 #include "menus/set_view_ui.h"
+#include "menus/scene_links.h"
 #include "menus/start_view_ui.h"
 #include "tests/menus/menu_fixture.h"
 
@@ -339,4 +340,53 @@ TEST_F(StartView, TheBaseButtonNeedsCurrencyAndTheDebugJumpPastTheLastLevelRefil
     Step();
     EXPECT_EQ(engine->scene()->name(), "BaseMap1");
     EXPECT_EQ(Constant::CamPositionRotation, CamPos::Unlock);
+}
+
+namespace {
+// Stands in for the base scene's manager, which the start screen reaches through its link.
+class FakeBaseScene : public pf::Component, public BaseSceneManager {
+public:
+    std::vector<std::string> tips;
+    int starts = 0;
+    void ShowTip(const std::string& str) override { tips.push_back(str); }
+    void StartGame() override { ++starts; }
+};
+}  // namespace
+
+TEST_F(StartView, AsTheCombatTabItStartsThroughTheBaseSceneAndTipsThere) {
+    pf::EventCapture events;
+    Play(2, 10);
+    auto* base = pf::GameObject::Create("BaseManager")->AddComponent<FakeBaseScene>();
+    SceneLinks::baseScene = base;
+    Constant& c = Constant::Instance();
+    c.CurLevel = 5;
+    sdk()->settings.video = pf::VideoOutcome::Closed;
+    Click("PowerBtn");
+    Seconds(0.7f);
+    EXPECT_EQ(base->tips, std::vector<std::string>{"Video not completed playing"});
+    EXPECT_TRUE(Tips(events).empty()) << "the level's switcher is not asked while the base manager lives";
+    Click("BtnStart");
+    EXPECT_EQ(base->starts, 1);
+    EXPECT_EQ(c.GameState, _GameState::Start) << "the level scene's switcher is not asked";
+    // Once the manager is gone the level's switcher takes the tips again.
+    pf::DestroyImmediate(base->gameObject());
+    start()->ClickPowerLvl();
+    Seconds(0.7f);
+    EXPECT_EQ(Tips(events), std::vector<std::string>{"Video not completed playing"});
+    SceneLinks::baseScene = nullptr;
+}
+
+TEST_F(StartView, LeavingTheScreenWithinTheSecondHidesTheEffect) {
+    Play(2, 2000);
+    Click("PowerBtn");
+    pf::GameObject* fx = start()->tx_update.get();
+    ASSERT_TRUE(fx && fx->activeSelf());
+    Obj("Start")->SetActive(false);  // the tab bar switching tabs
+    EXPECT_FALSE(fx->activeSelf());
+    Obj("Start")->SetActive(true);
+    Seconds(1.2f);
+    EXPECT_FALSE(fx->activeSelf());
+    Click("PowerBtn");
+    EXPECT_TRUE(fx->activeSelf()) << "the next upgrade shows it again";
+    EXPECT_EQ(LevelUps(sdk()), 2);
 }
