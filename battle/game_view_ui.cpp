@@ -192,6 +192,10 @@ void GameViewUI::SetGameShowUI() {
     if (!tipText) tipText = FirstChild(StartTip);
     const std::string tip = lm && lm->LevelTip != "None" ? lm->LevelTip : std::string();
     hud::SetText(tipText, tip);
+    pf::Handle<GameViewUI> self(this);
+    if (TypeTip && tipText) TypeTip(tipText.get(), tip, [self] {
+        if (GameViewUI* h = self.get()) h->SetStartTip();
+    });
     const int level = pf::PlayerPrefs::GetInt("Level", 1);
     if (level != 1) {
         ReportManager::Instance().LevelStart(level);
@@ -481,6 +485,8 @@ void GameViewUI::Update() {
             hud::Show(StartTip, true);
             if (!tipText) tipText = FirstChild(StartTip);
             hud::SetText(tipText, "Special weapon is ready to fire!");
+            if (TypeTip && tipText && TypeTip(tipText.get(), "Special weapon is ready to fire!", nullptr))
+                if (AudioManager* a = AudioManager::instance()) a->AudioPlayByRes("ReadyToFire");
             if (pf::PlayerPrefs::GetInt("AbilityNum", 0) == 0 && btnAbility)
                 if (pf::Transform* y = btnAbility->transform()->Find("yindao")) y->gameObject()->SetActive(true);
         }

@@ -3,6 +3,7 @@
 // markers' factories.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/handle.h"
@@ -77,6 +78,11 @@ public:
     void SetStartTip();
     void JumpLevel();
     void AddGold();
+
+    // The tip text's typewriter belongs to the menus, which install how the HUD starts it: types words on the
+    // text object and runs done at the end; false when the text has no typewriter.
+    using TipTyper = std::function<bool(pf::GameObject* text, const std::string& words, std::function<void()> done)>;
+    static inline TipTyper TypeTip;
 
     // The world point under the crosshair, at a depth equal to the camera's height.
     pf::Vector3 AimPoint() const;

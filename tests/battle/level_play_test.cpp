@@ -3,6 +3,7 @@
 #include "battle/game_view_ui.h"
 #include "battle/hp_ui.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "tests/battle/level_fixture.h"
 
 using pf::Vector3;
@@ -239,4 +240,21 @@ TEST_F(LevelPlay, TheAimTestIsWrapAwareAndTheShellLeavesAfterTheCrewAndWeaponCli
     // One second after the shell leaves, the weapon returns to idle.
     Step(62);
     EXPECT_TRUE(gun->GetCurrentAnimatorStateInfo().IsName("idle"));
+}
+
+TEST_F(LevelPlay, TheLevelTipTypesItselfAndHidesAfterwards) {
+    Load("Lv1", 1);
+    GameViewUI* hud = ViewManager::instance->gameViewUI.get();
+    ASSERT_TRUE(hud->StartTip.alive());
+    const pf::Text* text = hud->StartTip->transform()->GetChild(0)->gameObject()->GetComponent<pf::Text>();
+    ASSERT_NE(text, nullptr);
+    const std::string tip = "Destroy all enemies!";
+    Step(18);  // 0.3 s: part of it, at 0.035 s a character
+    EXPECT_LT(text->text.size(), tip.size());
+    EXPECT_EQ(text->text, tip.substr(0, text->text.size()));
+    Step(42);  // 1 s: all of it
+    EXPECT_EQ(text->text, tip);
+    EXPECT_TRUE(hud->StartTip->activeSelf());
+    Step(90);  // 1.5 s after the typing ended
+    EXPECT_FALSE(hud->StartTip->activeSelf());
 }
