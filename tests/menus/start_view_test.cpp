@@ -2,6 +2,7 @@
 // effect and its hide, the hint, the experience bar, the network check, settings.
 #include <gtest/gtest.h>
 
+#include "battle/camera_control.h"
 #include "menus/no_net_view_ui.h"
 #include "menus/set_view_ui.h"
 #include "menus/scene_links.h"
@@ -389,4 +390,54 @@ TEST_F(StartView, LeavingTheScreenWithinTheSecondHidesTheEffect) {
     Click("PowerBtn");
     EXPECT_TRUE(fx->activeSelf()) << "the next upgrade shows it again";
     EXPECT_EQ(LevelUps(sdk()), 2);
+}
+
+namespace {
+class FakeCameraPath : public pf::Component, public ScriptedCameraPath {
+public:
+    bool playing = false;
+    void SetPlay(bool play) override { playing = play; }
+};
+}  // namespace
+
+TEST_F(StartView, DebugControlsCameraPathStartAndTheCameraGlideBack) {
+    pf::EventCapture events;
+    Launch();
+    pf::PlayerPrefs::SetInt("Level", 2);
+    Constant& c = Constant::Instance();
+    c.CurLevel = 2;
+    ASSERT_TRUE(engine->LoadSceneNow("Lv2"));
+    Step();
+    start()->isJumpLevel = true;  // as a debug build's scene sets it
+    Step();
+    for (const char* name : {"AbTestV", "AbTestA", "AbTestB", "AbTestC", "AbTestD", "UnlockAll"}) EXPECT_TRUE(Shown(name)) << name;
+    EXPECT_FALSE(Shown("NextBtn")) << "the level jump belongs to the base scene's levels";
+
+    Click("AbTestC");
+    EXPECT_EQ(c.ABVersion, "BaseC");
+    EXPECT_EQ(pf::PlayerPrefs::GetString("ABTestVersion"), "BaseC");
+    EXPECT_EQ(Tips(events), std::vector<std::string>{"Switched to BaseC, please restart the game"});
+    Click("UnlockAll");
+    EXPECT_EQ(c.HasWeapon.size(), c.weaponData.size());
+    EXPECT_EQ(c.HasWeapon[0], 0);
+    EXPECT_EQ(c.HasWeapon[1], 9) << "owned ids keep their place";
+
+    CameraControl* cam = CameraControl::intance.get();
+    ASSERT_NE(cam, nullptr);
+    pf::Transform* pose = cam->GetStartCameraPos();
+    ASSERT_NE(pose, nullptr);
+    cam->transform()->SetPosition(pose->position() + pf::Vector3{15, 10, -20});
+    cam->transform()->SetEulerAngles({60, 40, 0});
+    start()->SetInitCamera();
+    Seconds(4);
+    EXPECT_LT((cam->transform()->position() - pose->position()).magnitude(), 0.05f);
+    EXPECT_LT(pf::Quaternion::Angle(cam->transform()->rotation(), pose->rotation()), 0.5f);
+    auto* path = pf::GameObject::Create("CameraPath")->AddComponent<FakeCameraPath>();
+    SceneLinks::cameraPath = path;
+    pf::Network::SetInternetReachability(pf::NetworkReachability::NotReachable);
+    start()->StartGame1();  // no network check on this path
+    EXPECT_TRUE(path->playing);
+    EXPECT_EQ(c.GameState, _GameState::Game);
+    SceneLinks::cameraPath = nullptr;
+
 }
