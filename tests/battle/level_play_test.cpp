@@ -114,15 +114,19 @@ TEST_F(LevelPlay, AHostageKilledByThePlayerLosesTheLevelAndTheFirstEndCounts) {
     Load("Lv2", 2);
     ViewManager::instance->StartGame();
     EnemyControl* hostage = unit("Hostage_1");
-    hostage->MakeDamage(100000, {}, {}, true);
+    Fire(at("Hostage_1"));
+    Fly(7);
+    EXPECT_TRUE(hostage->isDeath);
     EXPECT_EQ(lm()->CurHostageNum, 0);
-    // A later win in the same blast changes nothing.
+    // Every target dying afterwards changes nothing: only the first end of the level counts.
     for (const char* name : {"Soldier_1", "Car_1", "Tank_1"}) unit(name)->MakeDamage(100000, {}, {}, true);
     ASSERT_EQ(events.count("levelEnd"), 1);
     EXPECT_FALSE(events.of("levelEnd")[0]["win"].get<bool>());
     EXPECT_EQ(events.of("levelEnd")[0]["failIndex"].get<int>(), 1);
     Step(40);
-    EXPECT_EQ(ViewManager::instance->CurrentTip(), "The hostages are all dead!");
+    int tips = 0;
+    for (const auto& e : events.of("tip")) tips += e["text"] == "The hostages are all dead!";
+    EXPECT_EQ(tips, 1);
 }
 
 TEST_F(LevelPlay, OnlyCountedUnitsLowerTheCounts) {
