@@ -133,8 +133,14 @@ TEST_F(ScriptPlay, AimingAtEachTargetWinsTheLevel) {
     ASSERT_EQ(p.count("levelEnd"), 1);
     EXPECT_TRUE(p.of("levelEnd")[0]["win"].get<bool>());
     EXPECT_EQ(p.count("death"), 3);
-    // Every shot landed within a unit's reach of its aim, and the aim within reach of its target.
-    for (const Json& e : p.of("shot")) EXPECT_NEAR(e["aim"][1].get<float>(), 0, 0.01f);
+    for (const Json& e : p.of("shot")) EXPECT_NEAR(e["aim"][1].get<float>(), 0, 0.01f);  // on the ground
+    // The start of play and the win are heard: "Gogogo" at once, "MissionCompleted" half a second after.
+    EXPECT_EQ(p.count("sound", "clip", "Gogogo"), 1);
+    ASSERT_EQ(p.count("sound", "clip", "MissionCompleted"), 1);
+    float heard = 0;
+    for (const Json& e : p.of("sound"))
+        if (e["clip"] == "MissionCompleted") heard = Time(e);
+    EXPECT_NEAR(heard - Time(p.of("levelEnd")[0]), 0.5f, 0.05f);
 }
 
 TEST_F(ScriptPlay, AimFailsForAMissingObject) {
