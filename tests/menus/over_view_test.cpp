@@ -58,7 +58,7 @@ TEST_F(OverView, AWonLevelPaysItsRewardsRaisesTheLevelAndReportsInOrder) {
     const std::string perfect = "perfect_kill1_" + pf::NumText(ViewManager::instance->gameViewUI->jishaNum);
     EXPECT_EQ(After(Analytics(sdk()), perfect),
               (std::vector<std::string>{perfect, "level_win_1_bullet_" + n, "level_win_1", "finish:1:won"}));
-    EXPECT_EQ(Label("videoMoneyText"), "+" + pf::NumText(2 * Row(1).RewardGoldNum));
+    EXPECT_EQ(Label("videoMoneyText"), std::string("+").append(pf::NumText(2 * Row(1).RewardGoldNum)));
     ASSERT_EQ(events.count("reward"), 1);
     const pf::Json r = events.of("reward")[0];
     EXPECT_EQ(r["reason"], "win");
@@ -91,7 +91,7 @@ TEST_F(OverView, TheRevealShowsTheKillsAndCountsTheGoldCentredBeforeBaseBuilding
     Seconds(0.95f);
     EXPECT_TRUE(Shown("ContinueBtn"));
     Seconds(0.2f);
-    EXPECT_EQ(Label("moneyText"), "+" + pf::NumText(Row(1).RewardGoldNum));
+    EXPECT_EQ(Label("moneyText"), std::string("+").append(pf::NumText(Row(1).RewardGoldNum)));
     // Two kinds were killed: two soldiers and a tank.
     auto* rt = pf::RectTransform::Find(Obj("UnitList"));
     EXPECT_FLOAT_EQ(rt->sizeDelta().x, 160 * 2 + 80);
@@ -130,7 +130,7 @@ TEST_F(OverView, ALostLevelPaysThirtyPercentRoundedDownAndKeepsTheLevel) {
     EXPECT_TRUE(c.IsFailGame);
     EXPECT_TRUE(Shown("Lose"));
     EXPECT_FALSE(Shown("Win"));
-    EXPECT_EQ(Label("LoseMoneyText"), "+" + pf::NumText(paid));
+    EXPECT_EQ(Label("LoseMoneyText"), std::string("+").append(pf::NumText(paid)));
     EXPECT_EQ(Label("failText"), "The hostages are all dead!");
     const std::string n = pf::NumText(shells);
     EXPECT_EQ(After(Analytics(sdk()), "finish:2:lost"),
