@@ -68,6 +68,14 @@ protected:
     void StepSeconds(float s) { Step(static_cast<int>(s / kDt + 0.5f)); }
 
     pf::GameObject* Find(const std::string& name) const { return engine->scene()->FindObject(name, true); }
+    // "Root/Child/..." from a root object.
+    pf::GameObject* At(const std::string& path) const {
+        const size_t slash = path.find('/');
+        pf::GameObject* root = Find(path.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        pf::Transform* t = root->transform()->Find(path.substr(slash + 1));
+        return t ? t->gameObject() : nullptr;
+    }
     template <class T>
     T* Get(const std::string& name) const {
         pf::GameObject* g = Find(name);
