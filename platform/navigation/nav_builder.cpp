@@ -297,14 +297,16 @@ std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSet
     }
 
     // Tiles are independent until they join the cache: rasterise them on a few threads, each with its own
-    // Recast context, all joined before anything else happens. The cache takes them in tile order.
+    // Recast context, all joined before anything else happens. The cache takes them in tile order, so the
+    // mesh is the same however the threads ran.
     const int tiles = tw * th;
     std::vector<std::vector<LayerBlob>> perTile(static_cast<size_t>(tiles));
     std::atomic<int> next{0};
-    std::atomic<int> failedTile{-1};
+    std::atomic<int> failedTile{tiles};  // the lowest tile that failed; tiles while none did
     auto work = [&] {
         rcContext ctx(false);
-        for (int t = next++; t < tiles && failedTile.load() < 0; t = next++) {
+        // Tiles are handed out in order and each one taken is finished, so the lowest failure is always found.
+        for (int t = next++; t < tiles && failedTile.load() == tiles; t = next++) {
             const size_t i = static_cast<size_t>(t);
             if (tileTris[i].empty()) continue;
             bool ok = false;
@@ -314,7 +316,11 @@ std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSet
             } catch (...) {
                 ok = false;
             }
-            if (!ok) failedTile = t;
+            if (!ok) {
+                int seen = failedTile.load();
+                while (t < seen && !failedTile.compare_exchange_weak(seen, t)) {
+                }
+            }
         }
     };
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, tiles));
@@ -324,7 +330,7 @@ std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSet
     for (std::thread& t : pool) t.join();
     std::vector<LayerBlob> blobs;
     for (auto& tile : perTile) blobs.insert(blobs.end(), tile.begin(), tile.end());
-    if (failedTile.load() >= 0) {
+    if (failedTile.load() < tiles) {
         for (LayerBlob& b : blobs) dtFree(b.data);
         error = "Recast could not build tile " + std::to_string(failedTile.load() % tw) + ", " +
                 std::to_string(failedTile.load() / tw);

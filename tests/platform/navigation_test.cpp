@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourNavMesh.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <random>
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/navigation/nav_builder.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
@@ -244,6 +248,72 @@ TEST_F(Navigation, ASceneWithoutWalkableGroundHasNoMeshAndItsAgentsStayPut) {
     RunUntil([] { return false; }, 0.5f);
     EXPECT_EQ(walker->transform()->position(), Vector3(0, 0.5f, 0));
     EXPECT_EQ(log.count("navigation mesh"), 1);
+}
+
+TEST_F(Navigation, AnAgentPlacedOffTheMeshStaysPutWithOneLineNamingIt) {
+    Load("Field");
+    struct Case {
+        const char* why;
+        Vector3 at;
+    };
+    const Case cases[] = {{"beside the ground", {60, 0, 60}}, {"high above it", {-10, 40, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GameObject* lost = GameObject::Create("Lost");
+        lost->transform()->SetPosition(c.at);
+        auto* a = lost->AddComponent<NavMeshAgent>();
+        LogCapture log;
+        EXPECT_FALSE(a->SetDestination({10, 0, 0}));
+        EXPECT_FALSE(a->SetDestination({-10, 0, 0}));
+        EXPECT_FALSE(a->isOnNavMesh());
+        for (int i = 0; i < 30; ++i) engine->Step(1.0f / 60.0f);
+        EXPECT_EQ(lost->transform()->position(), c.at);
+        EXPECT_EQ(a->velocity(), Vector3());
+        EXPECT_EQ(log.count("\"Lost\""), 1);
+        // Put back on the ground by code, it walks.
+        lost->transform()->SetPosition({-10, 0, -5});
+        ASSERT_TRUE(a->SetDestination({-10, 0, 5}));
+        for (int i = 0; i < 60; ++i) engine->Step(1.0f / 60.0f);
+        const Vector3 p = lost->transform()->position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_GT(p.z, -4.0f);  // walking towards z = 5
+        DestroyImmediate(lost);
+    }
+}
+
+// The bake rasterises tiles on several threads: every run must give the same tiles, byte for byte.
+TEST(NavigationBake, TheSameLevelGivesTheSameMeshEveryRun) {
+    NavInput input;
+    const float h = 100.0f;
+    const Vector3 quad[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+    for (int i : {0, 2, 1, 0, 3, 2}) input.walkable.push_back(quad[i]);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-90.0f, 90.0f), size(1.0f, 5.0f);
+    for (int i = 0; i < 30; ++i) {
+        const Vector3 c(pos(rng), 0, pos(rng));
+        const float sx = size(rng), sz = size(rng);
+        NavInput::Blocker b;
+        b.footprint = {c + Vector3(-sx, 0, -sz), c + Vector3(sx, 0, -sz), c + Vector3(sx, 0, sz), c + Vector3(-sx, 0, sz)};
+        b.ymin = -1.0f;
+        b.ymax = 3.0f;
+        input.blockers.push_back(std::move(b));
+    }
+    auto tiles = [&] {
+        std::string error;
+        auto data = NavData::Build(input, NavBuildSettings(), error);
+        EXPECT_NE(data, nullptr) << error;
+        std::vector<std::string> out;
+        if (!data) return out;
+        const dtNavMesh* mesh = data->mesh();
+        for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+            const dtMeshTile* t = mesh->getTile(i);
+            if (t && t->header) out.emplace_back(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
+        }
+        return out;
+    };
+    const auto first = tiles();
+    ASSERT_GT(first.size(), 50u);  // 200 units of 64 cells of 0.3: an 11 x 11 grid of tiles
+    for (int run = 0; run < 4; ++run) EXPECT_EQ(tiles(), first) << "run " << run;
 }
 
 }  // namespace
