@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/particles.h"
+#include "platform/resources.h"
 #include "platform/time.h"
 #include "tests/support/temp_dir.h"
 
@@ -165,6 +166,34 @@ TEST_F(AnimationTest, EffectPlaysWithItsChildrenAndEnds) {
     EXPECT_EQ(sparks->emittedCount(), 3);
     root->Stop();
     EXPECT_FALSE(sparks->isPlaying());
+}
+
+TEST_F(AnimationTest, AnEffectTemplatePlaysWhereItIsMadeStopsAndIsDestroyed) {
+    dir.Write("Prefabs/Effect/Smoke.json", R"({"name": "Smoke",
+        "components": [{"type": "ParticleSystem", "duration": 0.5, "loop": false}],
+        "children": [{"name": "Puff", "components": [{"type": "ParticleSystem", "duration": 2}]}]})");
+    const Template* smoke = Resources::LoadTemplate("Prefabs/Effect/Smoke");
+    ASSERT_NE(smoke, nullptr);
+    std::vector<Handle<GameObject>> made;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* fx = Instantiate(smoke, Vector3(static_cast<float>(i), 0, 0), Quaternion::identity());
+        ASSERT_NE(fx, nullptr);
+        EXPECT_TRUE(fx->GetComponent<ParticleSystem>()->isPlaying());
+        EXPECT_TRUE(fx->transform()->Find("Puff")->gameObject()->GetComponent<ParticleSystem>()->isPlaying());
+        made.emplace_back(fx);
+    }
+    Step(2);
+    GameObject* first = made[0].get();
+    first->GetComponent<ParticleSystem>()->Stop();
+    EXPECT_FALSE(first->transform()->Find("Puff")->gameObject()->GetComponent<ParticleSystem>()->isPlaying());
+    EXPECT_TRUE(made[1]->transform()->Find("Puff")->gameObject()->GetComponent<ParticleSystem>()->isPlaying());
+    Destroy(first, 0.5f);
+    Destroy(made[1].get());
+    Step(1);
+    EXPECT_FALSE(made[1].alive());
+    EXPECT_TRUE(made[0].alive());
+    Step(4);  // the timed destroy, and systems ticking on around the gone ones
+    EXPECT_FALSE(made[0].alive());
 }
 
 }  // namespace

@@ -102,3 +102,49 @@ TEST(DriverBinary, BadOptionsAndScriptsExitWithStatusTwo) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("line 1"), std::string::npos);
 }
+
+// Through the game binary: a click the script cannot make ends the run with status 2 and the reason; the
+// event log it writes carries the sounds played.
+TEST(DriverBinary, AClickThatCannotBeMadeExitsWithStatusTwoAndSaysWhy) {
+    testing_support::TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["Panel"]})");
+    dir.Write("Sound/bgm.ogg", "not decoded headless");
+    dir.Write("Scenes/Panel.json", R"({"objects": [
+      {"name": "Music", "components": [{"type": "AudioSource", "clip": "Sound/bgm", "loop": true}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Go", "components": [{"type": "RectTransform", "sizeDelta": [300, 120]}, {"type": "Image"},
+                                      {"type": "Button"}]},
+        {"name": "Deco", "components": [{"type": "RectTransform", "anchoredPosition": [0, 400]},
+                                        {"type": "Image", "raycastTarget": false}]},
+        {"name": "Sleeper", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]})");
+    const std::string events = dir.path() + "/events.jsonl";
+    auto run = [&](const std::string& click) {
+        const std::string script = dir.Write("click.txt", "+0.1 click " + click + "\n+0.1 quit\n");
+        return RunGame("--headless --assets " + dir.path() + " --data-dir " + dir.path() + "/data --scene Panel --script " +
+                       script + " --events " + events);
+    };
+    RunResult r = run("Go");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream in(events);
+    std::string line;
+    bool sound = false;
+    while (std::getline(in, line)) {
+        const Json j = Json::parse(line);
+        if (j["type"] == "sound")
+            sound = sound || (j["action"] == "play" && j["clip"] == "bgm" && j["object"] == "Music");
+    }
+    EXPECT_TRUE(sound) << "no sound event in the log";
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    const Case cases[] = {{"Nobody", "no object named \"Nobody\""},
+                          {"Sleeper", "\"Sleeper\" is inactive"},
+                          {"Deco", "\"Deco\" is not a raycast target"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r = run(c.name);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find(std::string("click ") + c.name + ": " + c.why), std::string::npos) << r.out;
+    }
+}
