@@ -521,6 +521,11 @@ TEST_F(Physics3D, DegenerateInputIsLoggedOnceNamingTheObjectAndNeverCrashes) {
         {"NegativeBox", [](GameObject* g) { g->AddComponent<BoxCollider>()->size = {-1, 1, 1}; }, true},
         {"NanBox", [nan](GameObject* g) { g->AddComponent<BoxCollider>()->size = {nan, 1, 1}; }, false},
         {"NanSphere", [nan](GameObject* g) { g->AddComponent<SphereCollider>()->radius = nan; }, false},
+        {"ZeroCapsule", [](GameObject* g) {
+             auto* c = g->AddComponent<CapsuleCollider>();
+             c->radius = 0.0f;
+             c->height = 0.0f;
+         }, true},
         {"FlatScale", [](GameObject* g) {
              g->transform()->SetLocalScale({1, 0, 1});
              g->AddComponent<BoxCollider>();

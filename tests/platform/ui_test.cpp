@@ -335,6 +335,24 @@ TEST_F(UiTest, APressGoesToTheTopRaycastTargetAndBubblesFromAChild) {
     EXPECT_EQ(at, (Vector2{540, 960}));
 }
 
+TEST_F(UiTest, DrawOrderFollowsSiblingOrderAndSoDoPresses) {
+    Load();
+    Step();
+    auto order = [] {
+        std::vector<std::string> names;
+        for (Graphic* g : UIModule::get()->drawOrder().front().graphics) names.push_back(g->gameObject()->name);
+        return names;
+    };
+    EXPECT_EQ(order(), (Events{"TopLeft", "Button", "Label", "Cover"}));
+    Obj("Button")->transform()->SetAsLastSibling();  // the button and its label now draw over the cover
+    const Vector2 overlap{600, 960};
+    Press(overlap);
+    Release(overlap);
+    EXPECT_EQ(order(), (Events{"TopLeft", "Cover", "Button", "Label"}));
+    EXPECT_EQ(Only("button"), (Events{"button:down", "button:up", "button:click"}));
+    EXPECT_TRUE(Only("cover").empty());
+}
+
 TEST_F(UiTest, DragAndUpReachThePressedObjectOutsideItsRect) {
     Load();
     Step();
