@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/game_view_ui.h"
+#include "battle/grey_filters.h"
 #include "battle/view_manager.h"
 #include "platform/camera.h"
 #include "platform/events.h"
@@ -39,6 +40,8 @@ void CopyPose(Transform* to, const Transform* from) {
 
 void CameraControl::Awake() {
     intance = this;
+    // The grey view the HUD's filter button switches.
+    if (!GetComponent<CameraFilterGray>()) gameObject()->AddComponent<CameraFilterGray>()->InitData();
 }
 
 void CameraControl::Start() {

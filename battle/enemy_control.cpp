@@ -9,6 +9,7 @@
 #include "battle/hp_ui.h"
 #include "battle/level_manager.h"
 #include "battle/npc_path.h"
+#include "battle/ragdoll_ctr.h"
 #include "battle/rocket.h"
 #include "battle/unit_nav.h"
 #include "battle/view_manager.h"
@@ -492,7 +493,11 @@ void EnemyControl::Die(Vector3 pos) {
     Show(HideObj, false);
     Show(HideObj2, false);
     if (NpcPath* p = npcPath.get()) p->SetEnabled(false);
-    (void)pos;  // the ragdoll's push comes with the ragdoll
+    if (unitCampType == UnitCampType::Person)
+        if (RagdollCtr* ragdoll = GetComponent<RagdollCtr>()) {
+            const Vector3 away = transform()->position() - pos;
+            ragdoll->Death((away.magnitude() < 1e-5f ? Vector3::zero() : away.normalized()) * 100.0f);
+        }
     if (pf::HingeJoint* j = GetComponent<pf::HingeJoint>()) j->connectedBody = nullptr;
     pf::Handle<EnemyControl> self(this);
     if (isSelfBoom) {

@@ -6,6 +6,7 @@
 
 #include "battle/camera_control.h"
 #include "battle/drag_ui_control.h"
+#include "battle/grey_filters.h"
 #include "battle/hud_util.h"
 #include "battle/level_manager.h"
 #include "battle/view_manager.h"
@@ -410,7 +411,15 @@ void GameViewUI::BtnMoveCamera_Down() {
 void GameViewUI::ChangeSence() {
     hud::SetSprite(RF, isOpenIF ? "UI/game/game_62_qvx" : "UI/game/game_63_qvx");
     isOpenIF = !isOpenIF;
-    // The grey filter on the main camera flips with the button (when the filter is present).
+    pf::Camera* cam = pf::Camera::main();
+    if (!cam) return;
+    CameraFilterGray* f = cam->GetComponent<CameraFilterGray>();
+    if (!f) {
+        f = cam->gameObject()->AddComponent<CameraFilterGray>();
+        f->InitData();
+    }
+    f->filterType = f->filterType == CameraFilterGray::FilterType::COLOR ? CameraFilterGray::FilterType::GRAY
+                                                                          : CameraFilterGray::FilterType::COLOR;
 }
 
 GameObject* GameViewUI::CreateMarker(const char* path, pf::Transform* target, int sibling) {

@@ -7,6 +7,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material_field.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene.h"
 
 PF_COMPONENT(CameraFilterGray) {
     r.Field("material", &CameraFilterGray::material);
@@ -21,15 +22,26 @@ PF_COMPONENT(ObjFilterGray) {
 
 namespace {
 const char* const kIntensity = "_Intensity";
+
+// Active by its own flags and its ancestors': during a scene's creation callbacks, objects later in the file
+// are not yet active in hierarchy, though they will be.
+bool ActiveChain(const pf::GameObject* go) {
+    for (const pf::Transform* t = go->transform(); t; t = t->parent())
+        if (!t->gameObject()->activeSelf()) return false;
+    return true;
 }
+}  // namespace
 
 // ---- camera ----
 
 void CameraFilterGray::InitData() {
     material = pf::Material::Load("Material/Camera");
     DirectionalLight = nullptr;
-    for (pf::Light* l : pf::Light::FindAll())
-        if (l->type == pf::LightType::Directional) DirectionalLight = l;
+    pf::Scene* scene = pf::SceneManager::GetActiveScene();
+    if (!scene) return;
+    for (pf::GameObject* root : scene->GetRootGameObjects())
+        for (pf::Light* l : root->GetComponentsInChildren<pf::Light>(true))
+            if (l->type == pf::LightType::Directional && ActiveChain(l->gameObject())) DirectionalLight = l;
 }
 
 void CameraFilterGray::ApplyPass() {

@@ -17,6 +17,8 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
+#include "battle/game_view_ui.h"
+#include "tests/battle/level_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -282,6 +284,31 @@ TEST_F(Grey, AnObjectWithoutARendererStaysOutOfEverything) {
     bare->Tween(0.2f, 1, 3);
     bare->SetGray();
     EXPECT_FALSE(bare->flashing());
+}
+
+// ---------------- in a level ----------------
+
+class GreyLevel : public LevelFixture {};
+
+TEST_F(GreyLevel, TheBattleCameraCarriesTheFilterAndTheHudButtonSwitchesIt) {
+    Load("Lv1", 1);
+    pf::Camera* cam = pf::Camera::main();
+    auto* filter = cam->GetComponent<CameraFilterGray>();
+    ASSERT_NE(filter, nullptr);
+    pf::Light* sun = filter->DirectionalLight.get();
+    ASSERT_NE(sun, nullptr);  // found at creation, though the light comes later in the file
+    ASSERT_NE(filter->material, nullptr);
+    GameViewUI* hud = engine->scene()->FindObject("Game")->GetComponent<GameViewUI>();
+    ASSERT_NE(hud, nullptr);
+    hud->ChangeSence();
+    Step(1);
+    EXPECT_EQ(filter->filterType, CameraFilterGray::FilterType::GRAY);
+    EXPECT_TRUE(cam->HasPostPass(filter->material.get()));
+    EXPECT_FALSE(sun->gameObject()->activeSelf());
+    hud->ChangeSence();
+    Step(1);
+    EXPECT_FALSE(cam->HasPostPass(filter->material.get()));
+    EXPECT_TRUE(sun->gameObject()->activeSelf());
 }
 
 }  // namespace
