@@ -40,6 +40,14 @@ TEST(StagePlay, TwoSalvosAndAHeldFingerOnTheAuthoredStage) {
     const auto& ev = d.events();
 
     EXPECT_EQ(Of(ev, "rewardSpawn").size(), 8u);  // 3 + 3 soldiers and 2 tanks
+    // The spawner with the defaults: the first within a second, the next two 5 and 10 s after it.
+    std::vector<float> front;
+    for (const Json& e : Of(ev, "rewardSpawn"))
+        if (e["name"].get<std::string>().rfind("SoldierSpawner_", 0) == 0) front.push_back(T(e));
+    ASSERT_EQ(front.size(), 3u);
+    EXPECT_LE(front[0], 1.02f);
+    EXPECT_NEAR(front[1] - front[0], 5, 0.02f);
+    EXPECT_NEAR(front[2] - front[0], 10, 0.04f);
     const auto salvos = Of(ev, "rewardSalvo");
     ASSERT_EQ(salvos.size(), 2u);
     const auto booms = Of(ev, "rewardShellBoom");
