@@ -130,7 +130,9 @@ TEST(WindowOptions, SizesAreWidthByHeightWithinLimits) {
     for (const Case& c : cases) {
         int w = 0, h = 0;
         EXPECT_EQ(ParseWindowSize(c.text, w, h), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.w, c.h)) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.w, c.h)) << c.text;
+        }
     }
 }
 
