@@ -35,6 +35,19 @@ void BaseUnit::SetDamage(float damage) {
     });
 }
 
+void BaseUnit::ScheduleSelfBoom(const pf::Template* effect) {
+    if (!isSelfBoom) return;
+    pf::Handle<BaseUnit> self(this);
+    StartDelay(DelayBoomTime, [self, effect] {
+        BaseUnit* u = self.get();
+        if (!u) return;
+        const Vector3 at = u->transform()->position();
+        if (effect) pf::Instantiate(effect, at, pf::Quaternion::identity());
+        if (LevelManager* lm = LevelManager::Instance.get())
+            lm->BoomCheckUnit(at, u->SelfBoomRange, u->SelfBoomDamage, u->SelfBoom_IsOnlyRoleUnit);
+    });
+}
+
 bool BaseUnit::CheckDamageValue(Vector3 centerPos) {
     if (centerPos.sqrMagnitude() < 1e-10f) return false;
     vertexs.clear();

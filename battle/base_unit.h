@@ -46,6 +46,9 @@ public:
 
     // Gives the unit its damage and sets it moving 0.8 s later (spawned army units).
     void SetDamage(float damage);
+    // At death, when the unit explodes by itself: after DelayBoomTime, the effect at its position and a blast of
+    // SelfBoomDamage over SelfBoomRange (persons only when SelfBoom_IsOnlyRoleUnit).
+    void ScheduleSelfBoom(const pf::Template* effect);
     // The perfect-hit test: the aim point strictly inside the middle 40 % of the "Body" box in x and z.
     bool CheckDamageValue(pf::Vector3 centerPos);
     // The same test against given world bounds of the hit box (what CheckDamageValue measures).

@@ -424,16 +424,7 @@ void CarrierCtr::Die() {
     Show(ShowObj, true);
     Show(HideObj, false);
     pf::Handle<CarrierCtr> self(this);
-    if (isSelfBoom) {
-        StartDelay(DelayBoomTime, [self] {
-            CarrierCtr* e = self.get();
-            if (!e) return;
-            const Vector3 at = e->transform()->position();
-            if (e->SelfBoomEffext) pf::Instantiate(e->SelfBoomEffext, at, pf::Quaternion::identity());
-            if (LevelManager* lm = LevelManager::Instance.get())
-                lm->BoomCheckUnit(at, e->SelfBoomRange, e->SelfBoomDamage, e->SelfBoom_IsOnlyRoleUnit);
-        });
-    }
+    ScheduleSelfBoom(SelfBoomEffext);
     StartDelay(DelayBoomTime, [self] {
         CarrierCtr* e = self.get();
         if (!e) return;

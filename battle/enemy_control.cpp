@@ -500,16 +500,7 @@ void EnemyControl::Die(Vector3 pos) {
         }
     if (pf::HingeJoint* j = GetComponent<pf::HingeJoint>()) j->connectedBody = nullptr;
     pf::Handle<EnemyControl> self(this);
-    if (isSelfBoom) {
-        StartDelay(DelayBoomTime, [self] {
-            EnemyControl* e = self.get();
-            if (!e) return;
-            const Vector3 at = e->transform()->position();
-            if (e->SelfBoomEffext) pf::Instantiate(e->SelfBoomEffext, at, pf::Quaternion::identity());
-            if (LevelManager* lm = LevelManager::Instance.get())
-                lm->BoomCheckUnit(at, e->SelfBoomRange, e->SelfBoomDamage, e->SelfBoom_IsOnlyRoleUnit);
-        });
-    }
+    ScheduleSelfBoom(SelfBoomEffext);
     StartDelay(DelayBoomTime, [self] {
         EnemyControl* e = self.get();
         if (!e) return;

@@ -218,16 +218,7 @@ void HostageCtr::Die(Vector3 pos) {
     for (auto& h : ragdollCtrList)
         if (RagdollCtr* r = h.get()) r->Death(push);
     pf::Handle<HostageCtr> self(this);
-    if (isSelfBoom) {
-        StartDelay(DelayBoomTime, [self] {
-            HostageCtr* h = self.get();
-            if (!h) return;
-            const Vector3 at = h->transform()->position();
-            if (h->SelfBoomEffext) pf::Instantiate(h->SelfBoomEffext, at, pf::Quaternion::identity());
-            if (LevelManager* lm = LevelManager::Instance.get())
-                lm->BoomCheckUnit(at, h->SelfBoomRange, h->SelfBoomDamage, h->SelfBoom_IsOnlyRoleUnit);
-        });
-    }
+    ScheduleSelfBoom(SelfBoomEffext);
     StartDelay(DelayBoomTime, [self] {
         HostageCtr* h = self.get();
         if (!h) return;
