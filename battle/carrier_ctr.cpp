@@ -14,6 +14,7 @@
 #include "battle/range_check.h"
 #include "battle/rocket.h"
 #include "battle/unit_scaling.h"
+#include "battle/unit_ui.h"
 #include "battle/view_manager.h"
 #include "battle/weapon_control.h"
 #include "core/animator_manager.h"
@@ -70,19 +71,8 @@ PF_COMPONENT(CarrierCtr) {
 }
 
 namespace {
-GameViewUI* Hud() {
-    ViewManager* vm = ViewManager::instance.get();
-    return vm ? vm->gameViewUI.get() : nullptr;
-}
-void Show(const pf::Handle<GameObject>& h, bool on) {
-    if (GameObject* g = h.get()) g->SetActive(on);
-}
 void ShowChild(Transform* t, int i, bool on) {
     if (t && i < t->childCount()) t->GetChild(i)->gameObject()->SetActive(on);
-}
-HpUI* BarOf(const pf::Handle<GameObject>& h) {
-    GameObject* g = h.get();
-    return g ? g->GetComponent<HpUI>() : nullptr;
 }
 GameObject* Loaded(const pf::Handle<Transform>& tube) {
     Transform* t = tube.get();

@@ -12,6 +12,7 @@
 #include "battle/ragdoll_ctr.h"
 #include "battle/rocket.h"
 #include "battle/unit_nav.h"
+#include "battle/unit_ui.h"
 #include "battle/view_manager.h"
 #include "core/animator_manager.h"
 #include "core/constant.h"
@@ -58,17 +59,6 @@ namespace {
 int BurstSize(const std::vector<int>& n) {
     if (n.size() < 2) return n.empty() ? 1 : n[0];
     return pf::Random::Range(n[0], n[1] + 1);
-}
-GameViewUI* Hud() {
-    ViewManager* vm = ViewManager::instance.get();
-    return vm ? vm->gameViewUI.get() : nullptr;
-}
-void Show(const pf::Handle<GameObject>& h, bool on) {
-    if (GameObject* g = h.get()) g->SetActive(on);
-}
-HpUI* BarOf(const pf::Handle<GameObject>& h) {
-    GameObject* g = h.get();
-    return g ? g->GetComponent<HpUI>() : nullptr;
 }
 bool IsTargetRole(EnemyCampType r) { return r == EnemyCampType::Enemy || r == EnemyCampType::Boss; }
 }  // namespace

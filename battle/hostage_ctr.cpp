@@ -10,6 +10,7 @@
 #include "battle/ragdoll_ctr.h"
 #include "battle/unit_nav.h"
 #include "battle/unit_scaling.h"
+#include "battle/unit_ui.h"
 #include "battle/view_manager.h"
 #include "core/animator_manager.h"
 #include "core/constant.h"
@@ -41,17 +42,6 @@ PF_COMPONENT(HostageCtr) {
 }
 
 namespace {
-GameViewUI* Hud() {
-    ViewManager* vm = ViewManager::instance.get();
-    return vm ? vm->gameViewUI.get() : nullptr;
-}
-void Show(const pf::Handle<GameObject>& h, bool on) {
-    if (GameObject* g = h.get()) g->SetActive(on);
-}
-HpUI* BarOf(const pf::Handle<GameObject>& h) {
-    GameObject* g = h.get();
-    return g ? g->GetComponent<HpUI>() : nullptr;
-}
 void MoveToScreenPoint(GameObject* marker, Vector3 world) {
     if (!marker) return;
     const pf::Vector2 s = PositionConvert::WorldPointToScreenPoint(world);

@@ -6,6 +6,7 @@
 #include "battle/game_view_ui.h"
 #include "battle/level_manager.h"
 #include "battle/level_physics.h"
+#include "battle/unit_ui.h"
 #include "battle/view_manager.h"
 #include "core/constant.h"
 #include "core/report_manager.h"
@@ -42,10 +43,6 @@ void EmitExplosion(const char* source, Vector3 c, float r, BaseUnit* direct, con
     pf::Events::Emit("explosion", f);
 }
 
-GameViewUI* Hud() {
-    ViewManager* vm = ViewManager::instance.get();
-    return vm ? vm->gameViewUI.get() : nullptr;
-}
 }  // namespace
 
 void LevelManager::CollectSeenUnits(BaseUnit* m_control, Vector3 centre, float radius, std::vector<BaseUnit*>& out) {

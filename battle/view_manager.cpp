@@ -3,6 +3,7 @@
 #include "battle/ammo_view_ui.h"
 #include "battle/camera_control.h"
 #include "battle/game_view_ui.h"
+#include "battle/unit_ui.h"
 #include "core/audio_manager.h"
 #include "core/constant.h"
 #include "core/report_manager.h"
@@ -19,9 +20,6 @@ namespace {
 GameObject* Child(pf::Transform* t, const char* name) {
     pf::Transform* c = t->Find(name);
     return c ? c->gameObject() : nullptr;
-}
-void Show(const pf::Handle<GameObject>& h, bool on) {
-    if (GameObject* g = h.get()) g->SetActive(on);
 }
 
 void PlayByName(const char* name) {
