@@ -221,38 +221,14 @@ void DataManager::StartFirstRun() {
     c.NoLoopLevel_A = c.fetchLevelData_A;
     c.NoLoopLevel_B = c.fetchLevelData_B;
     jsonData = Data{};
-    jsonData.CurUseWeapon = c.CurUseWeapon;
-    jsonData.FirstGame = c.FirstGame;
-    jsonData.CurExp = c.CurExp;
-    jsonData.ExpLevel = c.ExpLevel;
-    jsonData.FirstBuild = c.FirstBuild;
-    jsonData.CurBomberLevel = c.CurBomberLevel;
-    jsonData.CurFighterLevel = c.CurFighterLevel;
-    jsonData.CurMissileLevel = c.CurMissileLevel;
-    jsonData.CurArmedLevel = c.CurArmedLevel;
-    jsonData.CurTankLevel = c.CurTankLevel;
-    jsonData.CurAircraftLevel = c.CurAircraftLevel;
-    jsonData.CurUseAbility = c.CurUseAbility;
-    jsonData.CurUseArmy = c.CurUseArmy;
+    TakeScalarsFromConstant();
     TakeSharedFromConstant();
     WriteRecord();
 }
 
 void DataManager::SaveData() {
     const Constant& c = Constant::Instance();
-    jsonData.CurUseWeapon = c.CurUseWeapon;
-    jsonData.FirstGame = c.FirstGame;
-    jsonData.CurExp = c.CurExp;
-    jsonData.ExpLevel = c.ExpLevel;
-    jsonData.FirstBuild = c.FirstBuild;
-    jsonData.CurBomberLevel = c.CurBomberLevel;
-    jsonData.CurFighterLevel = c.CurFighterLevel;
-    jsonData.CurMissileLevel = c.CurMissileLevel;
-    jsonData.CurUseAbility = c.CurUseAbility;
-    jsonData.CurArmedLevel = c.CurArmedLevel;
-    jsonData.CurTankLevel = c.CurTankLevel;
-    jsonData.CurAircraftLevel = c.CurAircraftLevel;
-    jsonData.CurUseArmy = c.CurUseArmy;
+    TakeScalarsFromConstant();
     TakeSharedFromConstant();
     WriteRecord();
     Prefs::SetFloat("Currency", c.CurrencyNumber);
@@ -262,6 +238,23 @@ void DataManager::SaveBuildData() {
     TakeSharedFromConstant();
     WriteRecord();
     Prefs::SetFloat("Currency", Constant::Instance().CurrencyNumber);
+}
+
+void DataManager::TakeScalarsFromConstant() {
+    const Constant& c = Constant::Instance();
+    jsonData.CurUseWeapon = c.CurUseWeapon;
+    jsonData.FirstGame = c.FirstGame;
+    jsonData.CurExp = c.CurExp;
+    jsonData.ExpLevel = c.ExpLevel;
+    jsonData.FirstBuild = c.FirstBuild;
+    jsonData.CurBomberLevel = c.CurBomberLevel;
+    jsonData.CurFighterLevel = c.CurFighterLevel;
+    jsonData.CurMissileLevel = c.CurMissileLevel;
+    jsonData.CurArmedLevel = c.CurArmedLevel;
+    jsonData.CurTankLevel = c.CurTankLevel;
+    jsonData.CurAircraftLevel = c.CurAircraftLevel;
+    jsonData.CurUseAbility = c.CurUseAbility;
+    jsonData.CurUseArmy = c.CurUseArmy;
 }
 
 void DataManager::TakeSharedFromConstant() {

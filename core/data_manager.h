@@ -111,6 +111,8 @@ private:
     void StartFirstRun();
     void KeepCorruptRecord(const std::string& text);
     // Constant's lists stand for the record's own: every write takes their current state.
+    // The record's single values, as Constant holds them now.
+    void TakeScalarsFromConstant();
     void TakeSharedFromConstant();
     void WriteRecord();
 

@@ -56,7 +56,8 @@ void main() {
     frag = vec4(c, base.a);
 })";
 
-const char* kUiVertex = R"(#version 330 core
+// Shared by the UI and the effect puffs: both draw coloured, textured quads.
+const char* kQuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -77,19 +78,6 @@ out vec4 frag;
 void main() { frag = texture(uTex, vUv) * vColor; })";
 
 // Soft round puffs (smoke, flashes, craters): uv runs -1..1 over the quad.
-const char* kPuffVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMvp;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = uMvp * vec4(aPos, 1.0);
-    vUv = aUv;
-    vColor = aColor;
-})";
-
 const char* kPuffFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -160,8 +148,8 @@ Renderer::~Renderer() {
 
 void Renderer::BuildShaders() {
     litProgram_ = gl::Program("meshes", kLitVertex, kLitFragment);
-    uiProgram_ = gl::Program("the UI", kUiVertex, kUiFragment);
-    puffProgram_ = gl::Program("effects", kPuffVertex, kPuffFragment);
+    uiProgram_ = gl::Program("the UI", kQuadVertex, kUiFragment);
+    puffProgram_ = gl::Program("effects", kQuadVertex, kPuffFragment);
     postProgram_ = gl::Program("full-screen passes", kPostVertex, kPostFragment);
     ready_ = litProgram_ && uiProgram_ && puffProgram_ && postProgram_;
 
