@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/camera_control.h"
+#include "battle/camera/camera_control.h"
 #include "battle/config_data.h"
-#include "battle/game_view_ui.h"
-#include "battle/npc_path.h"
+#include "battle/hud/game_view_ui.h"
+#include "battle/units/npc_path.h"
 #include "battle/view_manager.h"
 #include "core/constant.h"
 #include "core/constant_config.h"

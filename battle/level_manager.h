@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/base_unit.h"
+#include "battle/units/base_unit.h"
 #include "platform/resources.h"
 
 class LevelManager : public pf::Component {

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/camera_control.h"
-#include "battle/game_view_ui.h"
+#include "battle/camera/camera_control.h"
+#include "battle/hud/game_view_ui.h"
 #include "battle/level_manager.h"
 #include "battle/level_physics.h"
-#include "battle/unit_ui.h"
+#include "battle/units/unit_ui.h"
 #include "battle/view_manager.h"
 #include "core/constant.h"
 #include "core/report_manager.h"

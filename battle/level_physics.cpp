@@ -1,6 +1,6 @@
 #include "battle/level_physics.h"
 
-#include "battle/base_unit.h"
+#include "battle/units/base_unit.h"
 #include "platform/layers.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"

@@ -1,9 +1,9 @@
 #include "battle/view_manager.h"
 
-#include "battle/ammo_view_ui.h"
-#include "battle/camera_control.h"
-#include "battle/game_view_ui.h"
-#include "battle/unit_ui.h"
+#include "battle/hud/ammo_view_ui.h"
+#include "battle/camera/camera_control.h"
+#include "battle/hud/game_view_ui.h"
+#include "battle/units/unit_ui.h"
 #include "core/audio_manager.h"
 #include "core/constant.h"
 #include "core/report_manager.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "battle/enemy_control.h"
-#include "battle/game_view_ui.h"
+#include "battle/units/enemy_control.h"
+#include "battle/hud/game_view_ui.h"
 #include "battle/level_manager.h"
-#include "battle/unit_nav.h"
+#include "battle/units/unit_nav.h"
 #include "battle/view_manager.h"
-#include "battle/weapon_control.h"
+#include "battle/weapon/weapon_control.h"
 #include "core/constant.h"
 #include "core/constant_config.h"
 #include "core/data_manager.h"

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "battle/camera_control.h"
-#include "battle/drag_ui_control.h"
-#include "battle/game_view_ui.h"
-#include "battle/hud_util.h"
+#include "battle/camera/camera_control.h"
+#include "battle/hud/drag_ui_control.h"
+#include "battle/hud/game_view_ui.h"
+#include "battle/hud/hud_util.h"
 #include "core/constant.h"
 #include "platform/camera.h"
 #include "platform/engine.h"

@@ -7,7 +7,7 @@
 
 #include "battle/slicing/slicing_manage.h"
 #include "platform/random.h"
-#include "tests/battle/mesh_shapes.h"
+#include "tests/battle/slicing/mesh_shapes.h"
 
 #if ARTILLERY_HAVE_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>

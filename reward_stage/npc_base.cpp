@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "battle/grey_filters.h"
-#include "battle/ragdoll_ctr.h"
+#include "battle/camera/grey_filters.h"
+#include "battle/units/ragdoll_ctr.h"
 #include "core/static_utils.h"
 #include "platform/animator.h"
 #include "platform/camera.h"

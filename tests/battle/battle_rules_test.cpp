@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "battle/base_unit.h"
+#include "battle/units/base_unit.h"
 #include "battle/level_manager.h"
-#include "battle/physics_util.h"
+#include "battle/weapon/physics_util.h"
 #include "tests/battle/level_fixture.h"
 
 using pf::Vector3;

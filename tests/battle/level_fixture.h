@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "battle/enemy_control.h"
+#include "battle/units/enemy_control.h"
 #include "battle/level_manager.h"
-#include "battle/rocket.h"
+#include "battle/weapon/rocket.h"
 #include "battle/view_manager.h"
-#include "battle/weapon_control.h"
+#include "battle/weapon/weapon_control.h"
 #include "core/constant.h"
 #include "core/constant_config.h"
 #include "core/data_manager.h"

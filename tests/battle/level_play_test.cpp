@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "battle/game_view_ui.h"
-#include "battle/hp_ui.h"
+#include "battle/hud/game_view_ui.h"
+#include "battle/hud/hp_ui.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/battle/level_fixture.h"

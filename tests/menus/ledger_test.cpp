@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "menus/over_view_ui.h"
-#include "menus/start_view_ui.h"
+#include "menus/level_loop/over_view_ui.h"
+#include "menus/level_loop/start_view_ui.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace {

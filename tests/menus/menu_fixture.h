@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/base_unit.h"
+#include "battle/units/base_unit.h"
 #include "battle/level_manager.h"
 #include "battle/view_manager.h"
 #include "core/constant.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <map>
 
-#include "battle/game_view_ui.h"
+#include "battle/hud/game_view_ui.h"
 #include "battle/level_manager.h"
 #include "battle/view_manager.h"
 #include "core/constant.h"

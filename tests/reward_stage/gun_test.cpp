@@ -2,7 +2,7 @@
 // body hits, the hit effects and sounds, and the NPCs' shots lowering the player's hit points.
 #include <cmath>
 
-#include "battle/grey_filters.h"
+#include "battle/camera/grey_filters.h"
 #include "platform/animation.h"
 #include "platform/animator.h"
 #include "platform/camera.h"

@@ -2,8 +2,8 @@
 // ragdoll and wreck on death, and the spawner's schedule.
 #include <algorithm>
 
-#include "battle/grey_filters.h"
-#include "battle/ragdoll_ctr.h"
+#include "battle/camera/grey_filters.h"
+#include "battle/units/ragdoll_ctr.h"
 #include "platform/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"

@@ -1,0 +1,57 @@
+// Ambient walkers and snow footprints in an edited Lv1.
+#include <gtest/gtest.h>
+
+#include "battle/units/footsteps_s.h"
+#include "battle/units/npc_automation.h"
+#include "tests/battle/edited_level.h"
+
+namespace {
+
+class Walkers : public EditedLevel {};
+
+TEST_F(Walkers, AWalkerLoopsItsWayPointsWithoutStepsPastThemAndOneWithoutWayPointsStays) {
+    LoadEdited("Lv1", 1, [&](pf::Json& s) {
+        pf::Json route = {{"name", "Walk"}, {"children", pf::Json::array()}};
+        const pf::Vector3 pts[] = {{30, 0, 0}, {34, 0, 0}, {34, 0, 4}};
+        for (int i = 0; i < 3; ++i)
+            route["children"].push_back({{"name", "W" + std::to_string(i)}, {"position", {pts[i].x, pts[i].y, pts[i].z}}});
+        s["objects"].push_back(route);
+        // Fast enough that an unclamped step would circle a way point for ever.
+        s["objects"].push_back({{"name", "Walker"}, {"position", {30, 0, 0}},
+                                {"components", {{{"type", "NpcAutomation"}, {"PathParent", "Walk"}, {"aiState", "Move"},
+                                                 {"MoveSpeed", 20}}}}});
+        s["objects"].push_back({{"name", "Idle"}, {"position", {40, 0, 0}},
+                                {"components", {{{"type", "NpcAutomation"}, {"aiState", "Move"}}}}});
+    });
+    NpcAutomation* w = Comp<NpcAutomation>("Walker");
+    ASSERT_NE(w, nullptr);
+    std::vector<int> order{w->pathIndex()};
+    for (int f = 0; f < 6 * 60; ++f) {
+        Step(1);
+        if (w->pathIndex() != order.back()) order.push_back(w->pathIndex());
+    }
+    ASSERT_GE(order.size(), 7u);
+    // It stood on way point 0 at the start, so it had already moved on to 1.
+    EXPECT_EQ(order[0], 1);
+    for (size_t i = 1; i < order.size(); ++i) EXPECT_EQ(order[i], (order[i - 1] + 1) % 3) << i;
+    EXPECT_EQ(Comp<NpcAutomation>("Idle")->transform()->position(), (pf::Vector3{40, 0, 0}));
+}
+
+TEST_F(Walkers, NoFootprintsOffTheSnow) {
+    LoadEdited("Lv1", 1, [&](pf::Json& s) {
+        s["objects"].push_back({{"name", "Walker"},
+                                {"position", {30, 0, 0}},
+                                {"components", {{{"type", "FootstepsS"}, {"system", "Walker/Feet"}}}},
+                                {"children", {{{"name", "Feet"}, {"components", {{{"type", "ParticleSystem"}}}}}}}});
+    });
+    pf::GameObject* g = engine->scene()->FindObject("Walker", true);
+    ASSERT_NE(g, nullptr);
+    for (int i = 1; i <= 5; ++i) {
+        g->transform()->SetPosition({30.0f + 2 * i, 0, 0});
+        Step(1);
+    }
+    EXPECT_FALSE(g->GetComponent<FootstepsS>()->ShowFootsteps);
+    EXPECT_EQ(g->GetComponentInChildren<pf::ParticleSystem>(true)->emittedCount(), 0);
+}
+
+}  // namespace
