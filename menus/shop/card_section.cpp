@@ -75,6 +75,16 @@ std::string KindName(Section s) {
     return "";
 }
 
+std::string CardName(Section s) {
+    switch (s) {
+        case Section::WeaponList: return "Cannon";
+        case Section::Weapons: return "NewCannon";
+        case Section::Abilities: return "Ability";
+        case Section::Army: return "Army";
+    }
+    return "";
+}
+
 int CardSection::rows() const {
     const ConstantConfig& cfg = ConstantConfig::Instance();
     switch (section_) {
@@ -128,7 +138,14 @@ void CardSection::Build(pf::Transform* parent, const std::string& cardTemplate) 
     const pf::Template* t = pf::Resources::LoadTemplate(cardTemplate);
     if (!t) return;
     for (int row = 0; row < rows(); ++row) {
-        cards.emplace_back(pf::Instantiate(t, parent));
+        pf::GameObject* go = pf::Instantiate(t, parent);
+        // Names a script can click: "Cannon3", "Cannon3_Upgrade", "Cannon3_Buy".
+        const std::string name = CardName(section_) + std::to_string(row);
+        go->name = name;
+        const Card card(go);
+        if (pf::GameObject* b = card.part(Card::Upgrade)) b->name = name + "_Upgrade";
+        if (pf::GameObject* b = card.part(Card::Buy)) b->name = name + "_Buy";
+        cards.emplace_back(go);
         Refresh(row);
     }
 }
@@ -170,7 +187,7 @@ void CardSection::ItemClick(int row) {
         if (r.id >= 0 && r.id < static_cast<int>(c.ammoDatas.size())) c.ammoDatas[static_cast<size_t>(r.id)].IsNew = false;
         CardAt(row).Show(Card::New, false);
     }
-    if (UpgradeViewUI* panel = ShopLinks::upgradeViewUI.get()) {
+    if (UpgradeViewUI* panel = ShopLinks::Upgrade()) {
         panel->ShowUpgradeView(row, KindName(section_));
         panel->SetAnime();
     }

@@ -23,6 +23,8 @@ enum class Section {
 
 // The upgrade panel's kind for a section ("" for the weapon list).
 std::string KindName(Section s);
+// The name prefix of a section's cards: "Cannon", "NewCannon", "Ability", "Army" and the row.
+std::string CardName(Section s);
 
 class CardSection {
 public:

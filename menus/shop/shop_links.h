@@ -1,5 +1,5 @@
-// The shop's pages and panel, each registered through a weak handle when it is created, so the panel can
-// call back into the page that opened it and a card can open the panel; a missing one is skipped.
+// The shop's pages and panel: each registers itself through a weak handle when it is created, and a page
+// or panel that starts hidden (so never created yet) is found in the scene; a missing one is skipped.
 #pragma once
 
 #include "platform/handle.h"
@@ -12,4 +12,8 @@ struct ShopLinks {
     static inline pf::Handle<ShipViewUI> shipViewUI;
     static inline pf::Handle<NewShipViewUI> newshipViewUI;
     static inline pf::Handle<UpgradeViewUI> upgradeViewUI;
+
+    static ShipViewUI* Ship();
+    static NewShipViewUI* NewShip();
+    static UpgradeViewUI* Upgrade();
 };

@@ -468,13 +468,13 @@ void UpgradeViewUI::LevelWeapon() {
     if (AudioManager* a = AudioManager::instance()) a->AudioPlayByRes("upgrade");
     if (equipType.empty()) {
         ChangeInfo();
-        if (ShipViewUI* ship = ShopLinks::shipViewUI.get()) {
+        if (ShipViewUI* ship = ShopLinks::Ship()) {
             ship->changeInfo();
             ship->ChangeLevel(indexWeapon);
         }
     } else {
         NewChangeInfo();
-        if (NewShipViewUI* ship = ShopLinks::newshipViewUI.get()) {
+        if (NewShipViewUI* ship = ShopLinks::NewShip()) {
             ship->changeInfo();
             if (equipType == "ability") ship->AbilityChangeLevel(indexWeapon);
             else if (equipType == "army") ship->ArmyChangeLevel(indexWeapon);
@@ -514,12 +514,12 @@ void UpgradeViewUI::ClickBtnChoose() {
 
 void UpgradeViewUI::Select() {
     if (equipType.empty()) {
-        if (ShipViewUI* ship = ShopLinks::shipViewUI.get()) {
+        if (ShipViewUI* ship = ShopLinks::Ship()) {
             ship->changeInfo();
             ship->SelectWeapon(indexWeapon);
             return;
         }
-    } else if (NewShipViewUI* ship = ShopLinks::newshipViewUI.get()) {
+    } else if (NewShipViewUI* ship = ShopLinks::NewShip()) {
         ship->changeInfo();
         if (equipType == "ability") ship->AbilitySelectWeapon(indexWeapon);
         else if (equipType == "army") ship->ArmySelectWeapon(indexWeapon);
