@@ -34,6 +34,8 @@ public:
     virtual void Render() {}
     virtual void SceneUnloading(Scene& scene) {}
     virtual void SceneLoaded(Scene& scene) {}
+    // A modal screen of this module (an advert) that takes the finger: its name, or null when none shows.
+    virtual const char* InputCover() const { return nullptr; }
 };
 
 struct ModuleRegistration {
@@ -80,6 +82,9 @@ public:
     const std::string& assetsDir() const { return assetsDir_; }
     PrefStore& prefs() { return *prefs_; }
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }
+
+    // What covers the game's input now (see EngineModule::InputCover), or null.
+    const char* InputCover() const;
 
     // Safe from any thread: runs at the start of the next frame on the main thread.
     void Post(std::function<void()> fn);
