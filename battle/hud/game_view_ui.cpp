@@ -18,6 +18,7 @@
 #include "core/data_manager.h"
 #include "core/krelmo_ad_manager.h"
 #include "core/report_manager.h"
+#include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/events.h"
 #include "platform/log.h"
@@ -154,6 +155,7 @@ void GameViewUI::Start() {
         hud::Show(abilityPro, true);
         hud::SetFill(coolDown, 0);
         hud::SetText(txtAbilityPro, "0%");
+        AbilityAnimator(false);
         const auto& rows = ConstantConfig::Instance().abilityData;
         const int i = DataManager::GetAbilityIndex(rows, Constant::Instance().CurUseAbility);
         if (i >= 0 && i < static_cast<int>(rows.size())) {
@@ -344,6 +346,7 @@ void GameViewUI::ClickAbility() {
         hud::Show(StartTip, false);
         hud::Show(btnAbility, false);
         lm->CreateAbilityObj(targets[std::clamp(i, 0, n - 1)]->gameObject());
+        AbilityAnimator(false);
         pf::PlayerPrefs::SetInt("AbilityNum", 1);
         if (btnAbility)
             if (pf::Transform* y = btnAbility->transform()->Find("yindao")) y->gameObject()->SetActive(false);
@@ -353,7 +356,18 @@ void GameViewUI::ClickAbility() {
     PlayAbilityAni();
 }
 
-void GameViewUI::PlayAbilityAni() {}
+void GameViewUI::PlayAbilityAni() { AbilityAnimator(false); }
+
+void GameViewUI::AbilityAnimator(bool on) {
+    pf::Animator* a = btnAbility ? btnAbility->GetComponent<pf::Animator>() : nullptr;
+    if (!a) return;
+    if (!on) {
+        if (a->enabled()) a->SetEnabled(false);
+        return;
+    }
+    a->SetEnabled(true);
+    a->Play("AbilityBtnAni");
+}
 
 void GameViewUI::ShowSkill() {
     if (Constant::Instance().CurLevel < Constant::ShowSkillLevel) return;
@@ -491,6 +505,7 @@ void GameViewUI::Update() {
         const float frac = cd > 0 ? AbilityCurTime / cd : 1.0f;
         hud::SetText(txtAbilityPro, pf::NumText(std::min(100.0f, std::floor(frac * 100))) + "%");
         hud::SetFill(coolDown, frac);
+        if (AbilityCurTime <= cd) AbilityAnimator(false);
         if (AbilityCurTime > cd && !IsShooting) {
             AbilityCooldownComplete = true;
             AbilityCurTime = 0;
@@ -503,6 +518,8 @@ void GameViewUI::Update() {
             hud::SetText(tipText, "Special weapon is ready to fire!");
             if (TypeTip && tipText && TypeTip(tipText.get(), "Special weapon is ready to fire!", nullptr))
                 if (AudioManager* a = AudioManager::instance()) a->AudioPlayByRes("ReadyToFire");
+            AbilityAnimator(true);
+            pf::Events::Emit("strike", {{"state", "ready"}});
             if (pf::PlayerPrefs::GetInt("AbilityNum", 0) == 0 && btnAbility)
                 if (pf::Transform* y = btnAbility->transform()->Find("yindao")) y->gameObject()->SetActive(true);
         }
