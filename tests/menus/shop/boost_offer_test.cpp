@@ -114,8 +114,8 @@ TEST_F(StartBoostOffer, EachBoostNeedsAWatchedVideo) {
         sdk()->settings.video = k.video;
         Seconds(2.1f);
         Click("Skill" + std::to_string(k.skill));
-        // Again while it plays: still one video (an unavailable one answers at once, so the offer may retry).
-        if (k.video != pf::VideoOutcome::Unavailable) Click("Skill" + std::to_string(k.skill));
+        // Again while it plays (the advert covers the screen, so straight to the button's call): one video.
+        if (k.video != pf::VideoOutcome::Unavailable) offer()->Skill(k.skill);
         Seconds(1.0f);
         EXPECT_TRUE(Sent("RV_startrv_" + std::to_string(k.skill + 1) + "_click"));
         EXPECT_EQ(events.count("video"), 1);

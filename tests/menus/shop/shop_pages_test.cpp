@@ -107,7 +107,7 @@ TEST_F(ShopPages, AVideoPaysForAnUpgradeOnlyWhenWatchedAndOnlyOnce) {
         Step();
         Obj("Cannon0_Upgrade")->SetActive(true);
         Click("Cannon0_Upgrade");
-        Click("Cannon0_Upgrade");  // pressed again while the video plays
+        ship()->BtnEquipClick(0);  // again while the video plays (the advert covers the screen)
         Seconds(1.0f);
         EXPECT_EQ(Constant::Instance().ammoDatas[0].PowerLevel, k.level);
         EXPECT_FLOAT_EQ(prefGold(), 100);
