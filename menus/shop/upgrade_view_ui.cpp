@@ -488,6 +488,7 @@ void UpgradeViewUI::ClickBuyWeapon() {
     Item it;
     // An item already owned, or never sold for gold, is not paid for again.
     if (!Current(it) || it.owned || it.cost < 0) return;
+    if (it.unlock > static_cast<float>(Constant::Instance().buildData.buildIndex)) return;
     if (!shop::PayFromMemory(it.cost, "buy")) {
         shop::Tip("Not Enough Funds!");
         return;
