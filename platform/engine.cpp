@@ -375,7 +375,7 @@ void Engine::Step(float dt) {
     if (!pendingLoad_.empty()) {
         std::string name;
         name.swap(pendingLoad_);
-        LoadSceneNow(name);
+        if (!LoadSceneNow(name)) failedLoad_ = name;
     }
     g_current = saved ? saved : this;
 }

@@ -108,6 +108,8 @@ public:
     int targetFrameRate = -1;
 
     bool quitRequested = false;
+    // The scene a pending load could not build (the run stays in the old one), or empty.
+    const std::string& failedLoad() const { return failedLoad_; }
 
     // ---- used by objects and scenes ----
     void RequestLoad(const std::string& name) { pendingLoad_ = name; }
@@ -137,6 +139,7 @@ private:
 
     std::unique_ptr<Scene> scene_;
     std::string pendingLoad_;
+    std::string failedLoad_;
 
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unordered_map<std::type_index, EngineModule*> moduleIndex_;

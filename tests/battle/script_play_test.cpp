@@ -62,6 +62,7 @@ protected:
                 const std::string& scene = "Lv1", int atLevel = 0, float gold = -1) {
         pf::RunSettings s;
         s.headless = true;
+        s.keepEvents = true;
         s.memoryPrefs = true;
         s.scene = scene;
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
@@ -136,7 +137,7 @@ TEST_F(ScriptPlay, PressDragAndHeldReleasePanAndFireThenTheCameraRidesAndReturns
 TEST_F(ScriptPlay, AimingAtEachTargetWinsTheLevel) {
     const Played p = Play(
         "at 0.5 aim Soldier_1\nfire\naim Soldier_2\nfire\n"
-        "aim Tank_1\nfire\naim Tank_1\nfire\naim Tank_1\nfire\naim Tank_1\nfire\n",
+        "aim Tank_1\nfire\n",  // one shell kills the tank; aiming at it dead would fail the run
         70);
     ASSERT_EQ(p.status, 0) << p.failure;
     ASSERT_EQ(p.count("levelEnd"), 1);
