@@ -21,6 +21,7 @@ protected:
     // A record at the level with the currency, then the base scene opened in the mode.
     void Open(int level, float currency, CamPos mode, const std::string& scene = "BaseMap1",
               const std::function<void(Constant&)>& record = nullptr) {
+        engine.reset();  // one engine at a time
         Launch(std::make_shared<pf::PrefStore>(dir.path()));
         Constant& c = Constant::Instance();
         if (record) record(c);

@@ -50,12 +50,15 @@ TEST_F(BaseScene, OpensAsTheRecordSays) {
 
 TEST_F(BaseScene, TheWeaponDisplayStandsOnThePlatformAndFacesAsItsNameSays) {
     struct Case {
+        const char* variant;
         int weapon;
         float yawOff;
     };
-    const Case cases[] = {{0, 0}, {3, -40}, {6, -40}};  // a Mortar, a Cannon, a Howizter
+    // A Mortar, a Cannon, a Howizter; "BaseB" reads the A table (weapons 9, 0 .. 5).
+    const Case cases[] = {{"BaseD", 0, 0}, {"BaseD", 3, -40}, {"BaseD", 6, -40}, {"BaseB", 4, -40}};
     for (const Case& k : cases) {
         Open(4, 0, CamPos::Start, "BaseMap1", [&](Constant& c) {
+            c.ABVersion = k.variant;
             c.HasWeapon = {0, 9, k.weapon};
             c.CurUseWeapon = k.weapon;
         });
@@ -70,8 +73,18 @@ TEST_F(BaseScene, TheWeaponDisplayStandsOnThePlatformAndFacesAsItsNameSays) {
         EXPECT_NEAR(yaw, k.yawOff, 0.01f) << "weapon " << k.weapon;
         EXPECT_EQ(CameraControl::intance->Weapon.get(), w);
         EXPECT_FALSE(Obj("WeaponPosition")->activeSelf());
+        EXPECT_EQ(Obj("Ship") == nullptr, std::string(k.variant) == "BaseB");
         engine.reset();
     }
+}
+
+TEST_F(BaseScene, AfterAnUnlockTheBarComesBackEvenWithoutAStartPose) {
+    Open(4, 0, CamPos::Unlock);
+    pf::DestroyImmediate(CameraControl::intance->GetStartCameraPos()->gameObject());
+    CameraControl::intance->StartPosition.reset();
+    Seconds(1);
+    EXPECT_TRUE(Shown("LabelUI"));
+    EXPECT_TRUE(bar()->CombatShowL);
 }
 
 TEST_F(BaseScene, TheTabBarIgnoresTheSelectedTabAndEveryChangeHidesTheUpgradePanel) {
