@@ -320,7 +320,7 @@ def scene(i):
          "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                         {"type": "PagePlaceholder"}]},
         {"name": "UnlockPro", "template": "UI/UnlockPro"},
-        {"name": "LabelUI", "template": "UI/LabelUI"},
+        {"name": "LabelUI", "template": "UI/LabelUI", "active": False, "_": "the manager shows it as the scene opens"},
         {"name": "Upgrade", "active": False, "_": "the shop's upgrade panel goes here",
          "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                         {"type": "PagePlaceholder"}]},
