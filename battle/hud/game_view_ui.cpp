@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "battle/camera/camera_control.h"
+#include "battle/hud/boost_offer.h"
 #include "battle/hud/drag_ui_control.h"
 #include "battle/camera/grey_filters.h"
 #include "battle/hud/hud_util.h"
@@ -370,8 +371,14 @@ void GameViewUI::AbilityAnimator(bool on) {
 
 void GameViewUI::ShowSkill() {
     if (Constant::Instance().CurLevel < Constant::ShowSkillLevel) return;
-    if (const pf::Template* t = pf::Resources::LoadTemplate("UI/StartRV"))
-        pf::Instantiate(t, transform()->parent());
+    const pf::Template* t = pf::Resources::LoadTemplate("UI/StartRV");
+    if (!t) return;
+    GameObject* offer = pf::Instantiate(t, transform()->parent());
+    BoostOffer* o = offer ? offer->GetComponent<BoostOffer>() : nullptr;
+    if (!o) return;
+    hud::Show(StartTip, false);
+    Obj tip = StartTip;
+    o->CloseBack = [tip] { hud::Show(tip, true); };
 }
 
 void GameViewUI::LaunchArmy() {
