@@ -351,6 +351,8 @@ void StartViewUI::StopEffectHide() {
 }
 
 void StartViewUI::StartGame() {
+    // The upgrade its video decides must land before play, never in the middle of the battle.
+    if (videoPending_) return;
     const pf::NetworkReachability reach = pf::Network::internetReachability();
     if (reach == pf::NetworkReachability::NotReachable) {
         pf::Log("Not Reachable.");
@@ -368,6 +370,7 @@ void StartViewUI::StartGame() {
 }
 
 void StartViewUI::StartGame1() {
+    if (videoPending_) return;
     if (CameraAnimationManagement::Ins.alive()) {
         pf::Log("再这");
         CameraAnimationManagement::SetIsPlay(true);
@@ -378,6 +381,7 @@ void StartViewUI::StartGame1() {
 void StartViewUI::ClickSpeedLvl() { pf::Log("Speed Level"); }
 
 void StartViewUI::ClickBuildBtn() {
+    if (videoPending_) return;
     if (Constant::Instance().CurrencyNumber > 0) pf::SceneManager::LoadScene(BaseScene());
 }
 
