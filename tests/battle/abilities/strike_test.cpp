@@ -254,7 +254,7 @@ TEST_F(Strike, AFighterFarFromTheCameraFiresAfterThreeSecondsAndBothMissilesHitT
 TEST_F(Strike, AScatteredBombStillHitsTheTargetDirectlyAndItsBlastSparesTheTargetAndHostages) {
     LoadLv1([&](Json& s) {
         Json& friends = Child(Root(s, "Task1"), "SelfAttackObj");
-        friends["children"].push_back(Placed("Hostage_1", "Prefabs/Unit/Hostage", {5, 0, 25}));
+        friends["children"].push_back(Placed("Hostage_1", "Prefabs/Unit/Captive", {5, 0, 25}));
         friends["children"].push_back(Placed("Friend_3", "Prefabs/Unit/FriendSoldier", {2, 0, 22}));
     });
     const pf::Template* t = pf::Resources::LoadTemplate("Prefabs/Shell/Ability_Bomb");
@@ -292,7 +292,7 @@ TEST_F(Strike, AScatteredBombStillHitsTheTargetDirectlyAndItsBlastSparesTheTarge
 TEST_F(Strike, ABodyContactExplodesOnceAndHurtsWhoeverItTouches) {
     LoadLv1([&](Json& s) {
         Json& friends = Child(Root(s, "Task1"), "SelfAttackObj");
-        friends["children"].push_back(Placed("Hostage_1", "Prefabs/Unit/Hostage", {0, 0, 0}));
+        friends["children"].push_back(Placed("Hostage_1", "Prefabs/Unit/Captive", {0, 0, 0}));
     });
     const pf::Template* t = pf::Resources::LoadTemplate("Prefabs/Shell/Ability_Bomb");
     pf::GameObject* bomb = pf::Instantiate(t, {0, 10, 0}, pf::Quaternion::identity());
