@@ -187,7 +187,10 @@ bool Driver::Start(std::string& error) {
     eo.assetsDir = s_.assetsDir;
     eo.realClock = s_.realClock;
     if (!s_.memoryPrefs) {
-        eo.prefs = std::make_shared<PrefStore>(s_.dataDir.empty() ? DefaultDataFolder() : s_.dataDir);
+        const std::string data = s_.dataDir.empty() ? DefaultDataFolder() : s_.dataDir;
+        eo.prefs = std::make_shared<PrefStore>(data);
+        // Baked meshes beside the saved data: regenerated at will, so losing them loses nothing.
+        eo.navCacheDir = data + "/navmesh";
     }
     engine_ = std::make_unique<Engine>(eo);
     engine_->prefs().SetChangeListener([](const std::string& key, const PrefStore::Value& v) {
