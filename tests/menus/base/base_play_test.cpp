@@ -60,6 +60,7 @@ protected:
         s.dataDir = data.path();
         s.scriptText = script;
         s.seconds = 120;
+        s.keepEvents = true;
         pf::Driver d(s);
         std::string err;
         EXPECT_TRUE(d.Start(err)) << err;

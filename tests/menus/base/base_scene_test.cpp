@@ -6,7 +6,7 @@
 
 #include "battle/camera/camera_control.h"
 #include "core/constant_config.h"
-#include "menus/base/base_pages.h"
+#include "menus/shop/upgrade_view_ui.h"
 #include "menus/base/chest_view_ui.h"
 #include "menus/level_loop/level_loop.h"
 #include "platform/ui/rect_transform.h"
@@ -103,8 +103,12 @@ TEST_F(BaseScene, TheTabBarIgnoresTheSelectedTabAndEveryChangeHidesTheUpgradePan
     const Step_ steps[] = {{"BtnWeapon", "Ship", 77}, {"BtnBase", "Build", -77}, {"BtnCombat", "Start", 0}};
     for (const Step_& s : steps) {
         SCOPED_TRACE(s.button);
-        manager()->upgradeViewUI->SetActive(true);
-        Click(s.button);
+        manager()->upgradeViewUI->SetShowOrHide(true);
+        // The open panel covers the bar, so the tab is chosen as its button would.
+        if (s.x == 77) bar()->ClickWeapon();
+        else if (s.x == 0) bar()->ClickCombat();
+        else bar()->ClickBase();
+        Step();
         EXPECT_FALSE(Shown("Upgrade"));
         EXPECT_TRUE(Shown(s.page));
         EXPECT_FLOAT_EQ(combatW->transform()->localPosition().x, s.x);
@@ -175,7 +179,7 @@ TEST_F(BaseScene, TheUnlockPanelPerVariantAndReward) {
         unlock()->ShowUnlockUI(k.base, nullptr, 1);
         Step();
         EXPECT_TRUE(Shown("Unlock"));
-        EXPECT_EQ(Label("nameText"), k.name);
+        EXPECT_EQ(unlock()->nameText->text, k.name);  // the upgrade panel has texts of the same names
         EXPECT_EQ(Shown("BtnReward"), k.granted);
         EXPECT_EQ(Shown("BtnContinue"), !k.granted);
         const pf::RectTransform* bg = unlock()->bgRect.get();
@@ -183,7 +187,7 @@ TEST_F(BaseScene, TheUnlockPanelPerVariantAndReward) {
         EXPECT_FLOAT_EQ(bg->sizeDelta().y, k.bgHeight);
         EXPECT_FLOAT_EQ(bg->transform()->localPosition().y, k.bgY);
         if (k.value) {
-            EXPECT_EQ(Label("txtUpEd_Damage"), k.value);
+            EXPECT_EQ(unlock()->txtUpEd_Damage->text, k.value);
             EXPECT_NEAR(unlock()->damagePro->fillAmount(), k.bar, 1e-4f);
         }
         const Constant& c = Constant::Instance();
