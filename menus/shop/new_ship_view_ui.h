@@ -6,7 +6,6 @@
 #include <string>
 
 #include "menus/shop/card_section.h"
-#include "menus/base/base_pages.h"
 #include "platform/handle.h"
 #include "platform/object.h"
 #include "platform/ui/scroll_rect.h"
@@ -14,7 +13,7 @@
 
 class CommonUIPopOutAnime;
 
-class NewShipViewUI : public pf::Component, public WeaponPage {
+class NewShipViewUI : public pf::Component {
 public:
     pf::Handle<pf::ScrollRect> scrollRect;
     pf::Handle<pf::Transform> m_Content;
@@ -30,7 +29,7 @@ public:
     const std::vector<pf::Handle<pf::GameObject>>& AbilityList() const { return abilities_.cards; }
     const std::vector<pf::Handle<pf::GameObject>>& ArmyList() const { return army_.cards; }
 
-    void SetAnime() override;
+    void SetAnime();
     void changeInfo();
     void CreateAllList();
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "menus/shop/card_section.h"
-#include "menus/base/base_pages.h"
 #include "platform/handle.h"
 #include "platform/object.h"
 #include "platform/ui/scroll_rect.h"
@@ -11,7 +10,7 @@
 
 class CommonUIPopOutAnime;
 
-class ShipViewUI : public pf::Component, public WeaponPage {
+class ShipViewUI : public pf::Component {
 public:
     pf::Handle<pf::ScrollRect> scrollRect;
     pf::Handle<pf::Transform> m_Content;
@@ -20,7 +19,7 @@ public:
 
     const std::vector<pf::Handle<pf::GameObject>>& CannonList() const { return cards_.cards; }
 
-    void SetAnime() override;
+    void SetAnime();
     void changeInfo();
     void ChangeLevel(int Index) { cards_.ChangeLevel(Index); }
     void SelectWeapon(int index) { cards_.Select(index); }

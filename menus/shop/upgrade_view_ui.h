@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "menus/base/base_pages.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -16,7 +15,7 @@
 
 class CommonUIPopOutAnime;
 
-class UpgradeViewUI : public pf::Component, public UpgradePanel {
+class UpgradeViewUI : public pf::Component {
 public:
     pf::Handle<pf::Image> ditu;
     pf::Handle<pf::GameObject> btnChoose;
@@ -51,7 +50,7 @@ public:
 
     void ShowUpgradeView(int indexWeapon, const std::string& equipType);
     void SetAnime();
-    void SetShowOrHide(bool isShow) override;
+    void SetShowOrHide(bool isShow);
 
     // Buttons.
     void ClickBtnUpgrade();
