@@ -3,6 +3,7 @@
 #include "battle/hud/game_view_ui.h"
 #include "battle/hud/hp_ui.h"
 #include "battle/units/hostage_ctr.h"
+#include "battle/weapon/role_ani_control.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/battle/level_fixture.h"
@@ -146,6 +147,18 @@ TEST_F(LevelPlay, TheShippedHostagesCallForHelpAndComplainWhenHit) {
         Step(35);  // the loss text replaces the hit's tip half a second later
         EXPECT_EQ(tipShown(), "The hostages are all dead!") << scene;
     }
+}
+
+TEST_F(LevelPlay, ACrewThatListsClipsButHasNoAnimatorStillFires) {
+    Load("Lv1", 1);
+    pf::GameObject* crew = pf::GameObject::Create("Crew");
+    auto* role = crew->AddComponent<RoleAniControl>();
+    role->animNames = {"Idle", "Shoot"};
+    Step(1);
+    int fired = 0;
+    role->PlayAnimation("Shoot", "Shoot", [&] { ++fired; });
+    Step(60);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST_F(LevelPlay, OnlyCountedUnitsLowerTheCounts) {

@@ -30,6 +30,7 @@ protected:
 
     // A saved record at level 3 with this gold and bases built, in the variant; the weapon tab's page shown.
     void OpenShop(const std::string& variant, float gold, int buildIndex = 0, int level = 3) {
+        engine.reset();  // one engine at a time
         Launch();
         Constant& c = Constant::Instance();
         c.ABVersion = variant;
