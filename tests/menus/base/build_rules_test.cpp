@@ -162,7 +162,9 @@ TEST_F(BuildRules, TheHandOffOpensTheUnlockPanelAtOnePointEightSeconds) {
     Seconds(1.5f);
     ASSERT_TRUE(Shown("Unlock"));
     for (const auto& e : ev.of("screen"))
-        if (e["name"] == "Unlock" && e["shown"] == true) EXPECT_NEAR(e["t"].get<float>() - last, 1.8f, 0.05f);
+        if (e["name"] == "Unlock" && e["shown"] == true) {
+            EXPECT_NEAR(e["t"].get<float>() - last, 1.8f, 0.05f);
+        }
     EXPECT_GE(ev.count("sound"), 1);
     bool buildcp = false;
     for (const auto& e : ev.of("sound")) buildcp = buildcp || e["clip"] == "buildcp";
