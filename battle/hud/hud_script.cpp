@@ -8,6 +8,8 @@
 #include "battle/camera/camera_control.h"
 #include "battle/hud/drag_ui_control.h"
 #include "battle/hud/game_view_ui.h"
+#include "battle/units/base_unit.h"
+#include "platform/driver/driver.h"
 #include "platform/driver/script.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -38,6 +40,7 @@ DragUIControl* Area(GameViewUI* h) {
 Vector2 PressPoint() { return {pf::Screen::width() * 0.5f, pf::Screen::height() * 0.36f}; }
 
 constexpr float kLimit = 10.0f;  // game seconds to bring the target under the crosshair
+constexpr double kWaitLimit = 30.0;  // seconds from the command's start, waiting for the controls included
 constexpr float kClose = 0.25f;  // world units
 constexpr float kGain = 4.0f;    // per second: how quickly the pan closes the gap
 
@@ -74,19 +77,30 @@ class AimCommand : public FingerCommand {
 public:
     AimCommand(std::string name, float dx, float dz) : name_(std::move(name)), dx_(dx), dz_(dz) {}
 
-    bool Step(pf::Driver&, std::string& failure) override {
+    bool Step(pf::Driver& driver, std::string& failure) override {
+        // The whole command's limit counts from its start on the driver's clock, so no wait (hidden controls,
+        // a paused game) outlasts it.
+        if (begun_ < 0) begun_ = driver.clock();
+        if (driver.clock() - begun_ > kWaitLimit) {
+            failure = "aim " + name_ + ": not under the crosshair within 30 s (the controls stayed hidden)";
+            return true;
+        }
         if (!Settled()) return false;
         pf::GameObject* target = pf::GameObject::Find(name_);
         if (!target) {
             failure = "aim " + name_ + ": no such object";
             return true;
         }
+        if (const BaseUnit* unit = target->GetComponent<BaseUnit>(); unit && unit->isDeath) {
+            failure = "aim " + name_ + ": the target is dead";
+            return true;
+        }
         GameViewUI* h = Hud();
         CameraControl* cam = CameraControl::intance.get();
         DragUIControl* area = Area(h);
         if (!h || !cam || !area) return false;  // the controls are hidden during a shot: wait for them
-        if (start_ < 0) start_ = pf::Time::time();
-        if (pf::Time::time() - start_ > kLimit) {
+        if (start_ < 0) start_ = driver.clock();
+        if (driver.clock() - start_ > kLimit) {
             failure = "aim " + name_ + ": not under the crosshair within 10 s";
             return true;
         }
@@ -122,7 +136,8 @@ public:
 private:
     std::string name_;
     float dx_, dz_;
-    float start_ = -1;
+    double begun_ = -1;  // the command's start
+    double start_ = -1;  // the steering's start, once the controls show
     Vector3 lastGoal_;
     float lastAt_ = -1;
 };

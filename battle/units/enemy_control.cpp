@@ -5,6 +5,7 @@
 
 #include "battle/anim_play.h"
 #include "battle/camera/camera_control.h"
+#include "battle/destruction/boom_ctr.h"
 #include "battle/hud/game_view_ui.h"
 #include "battle/hud/hp_ui.h"
 #include "battle/level_manager.h"
@@ -507,6 +508,7 @@ void EnemyControl::Die(Vector3 pos) {
             if (GameObject* bar = e->HpImg.get()) pf::Destroy(bar);
             if (GameObject* arrow = e->ArrowImg.get()) pf::Destroy(arrow);
             if (e->BurnEffrct) pf::Instantiate(e->BurnEffrct, e->transform()->position(), pf::Quaternion::identity());
+            if (BoomCtr* wreck = e->GetComponent<BoomCtr>()) wreck->SetBoom();
             Show(e->WaterEffect, false);
         }, 1);
     });

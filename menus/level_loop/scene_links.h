@@ -14,6 +14,8 @@ public:
     virtual ~BaseSceneManager() = default;
     virtual void ShowTip(const std::string& str) = 0;
     virtual void StartGame() = 0;
+    // Rebuilds the weapon display after the equipped weapon changed.
+    virtual void CreateWeapon() {}
 };
 
 // What a level's scripted camera path offers the start screen.

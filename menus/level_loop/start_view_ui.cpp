@@ -350,6 +350,8 @@ void StartViewUI::StopEffectHide() {
 }
 
 void StartViewUI::StartGame() {
+    // The upgrade its video decides must land before play, never in the middle of the battle.
+    if (videoPending_) return;
     const pf::NetworkReachability reach = pf::Network::internetReachability();
     if (reach == pf::NetworkReachability::NotReachable) {
         pf::Log("Not Reachable.");
@@ -367,6 +369,7 @@ void StartViewUI::StartGame() {
 }
 
 void StartViewUI::StartGame1() {
+    if (videoPending_) return;
     if (ScriptedCameraPath* path = SceneLinks::CameraPath()) {
         pf::Log("再这");
         path->SetPlay(true);
@@ -377,6 +380,7 @@ void StartViewUI::StartGame1() {
 void StartViewUI::ClickSpeedLvl() { pf::Log("Speed Level"); }
 
 void StartViewUI::ClickBuildBtn() {
+    if (videoPending_) return;
     if (Constant::Instance().CurrencyNumber > 0) pf::SceneManager::LoadScene(BaseScene());
 }
 

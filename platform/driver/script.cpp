@@ -1,5 +1,6 @@
 #include "platform/driver/script.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -22,11 +23,16 @@ PointResolver& clickResolver() {
     return r;
 }
 
+// A finite number, nothing after it: "nan" or "inf" would stall a run or a pointer.
 bool ParseNumber(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return end && *end == '\0';
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+bool ParseTime(const std::string& s, float& out) {
+    return ParseNumber(s, out) && out >= 0.0f && out <= static_cast<float>(Driver::kMaxSeconds);
 }
 
 // press/move/release at a point: one frame.
@@ -195,11 +201,11 @@ bool Script::Parse(const std::string& text, Script& out, std::string& error) {
             return false;
         };
         if (tok[0] == "at") {
-            if (tok.size() < 2 || !ParseNumber(tok[1], line.seconds) || line.seconds < 0) return fail("at needs a time");
+            if (tok.size() < 2 || !ParseTime(tok[1], line.seconds)) return fail("at needs a time");
             line.when = ScriptLine::When::At;
             i = 2;
         } else if (tok[0][0] == '+') {
-            if (!ParseNumber(tok[0].substr(1), line.seconds) || line.seconds < 0) return fail("bad delay " + tok[0]);
+            if (!ParseTime(tok[0].substr(1), line.seconds)) return fail("bad delay " + tok[0] + " (0 to 10000000 s)");
             line.when = ScriptLine::When::After;
             i = 1;
         }

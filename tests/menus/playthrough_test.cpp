@@ -82,6 +82,7 @@ protected:
     pf::RunSettings Settings(const std::string& script) const {
         pf::RunSettings s;
         s.headless = true;
+        s.keepEvents = true;
         s.dataDir = data.path();
         s.seed = 1;
         s.scriptText = script;
@@ -206,6 +207,7 @@ TEST_F(Playthrough, TheSettingsAndProgressSurviveARestart) {
 TEST(AwaitCommand, FailsTheRunWithTheReasonOnceItsTimeIsUp) {
     pf::RunSettings s;
     s.headless = true;
+    s.keepEvents = true;
     s.memoryPrefs = true;
     s.scene = "BaseMap1";
     s.scriptText = "await BtnStart 0.5\nquit\n";

@@ -94,8 +94,15 @@ TEST_F(StartView, ShortOfGoldTheUpgradeIsFreeForAWatchedVideo) {
         EXPECT_TRUE(start()->ImgVideo->gameObject()->activeSelf());
         EXPECT_FALSE(start()->imgMoney->gameObject()->activeSelf());
         sdk()->settings.video = k.outcome;
+        pf::Vector2 at;
+        std::string why;
+        ASSERT_TRUE(pf::ui::ClickTarget("PowerBtn", at, why)) << why;
         Click("PowerBtn");
-        Click("PowerBtn");  // while the video plays: nothing more is asked
+        // A second tap there while the video plays: the advert takes it, so nothing more is asked.
+        pf::Input::InjectPointerDown(at);
+        Step();
+        pf::Input::InjectPointerUp(at);
+        Step();
         Seconds(0.7f);
         EXPECT_EQ(events.count("video"), k.videos);
         EXPECT_EQ(weapon().PowerLevel, k.power);
