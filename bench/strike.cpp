@@ -97,3 +97,4 @@ static void BM_BaseAStrikeFrame(benchmark::State& state) {
     state.counters["blasts"] = events.count("explosion");
 }
 BENCHMARK(BM_BaseAStrikeFrame)->Unit(benchmark::kMillisecond)->Iterations(3000);
+BENCHMARK_MAIN();
