@@ -33,6 +33,7 @@ protected:
     void LoadLv1(const std::function<void(Json&)>& more = {}) {
         LoadEdited("Lv1", 1, [&](Json& s) {
             Json& lm = Root(s, "LevelManager");
+            lm["components"][0].erase("TotalTaskListA");  // "BaseA" plays Task1 here, whose units the tests move
             Child(lm, "BomberNode")["position"] = {-30, 30, -60};
             Child(lm, "FighterNode")["position"] = {30, 30, -70};
             Child(lm, "RocketMissileNode")["position"] = {-20, 0, -40};
