@@ -372,3 +372,21 @@ TEST_F(Strike, TheChargeWaitsOutAShellInFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Strike, AStrikeWhoseTargetIsGoneBeforeTheLandingEndsOnceAndHandsTheCameraBack) {
+    LoadLv1();
+    BaseAbility* a = Call(kMissile, "Tank_1");
+    ASSERT_TRUE(a);
+    pf::DestroyImmediate(engine->scene()->FindObject("Tank_1", true));
+    ASSERT_TRUE(StepUntil([&] { return When("ended") >= 0; }));
+    EXPECT_NEAR(When("ended") - When("arrived"), 3.0f, 1.5f * kDt);
+    Step(static_cast<int>(2.0f / kDt));
+    EXPECT_EQ(Strikes("ended").size(), 1u);
+    EXPECT_FALSE(CameraControl::intance->IsAbilityConduct);
+    EXPECT_EQ(CameraControl::intance->pose(), "overlook");
+    EXPECT_FALSE(hud()->IsShooting);
+}
+
+}  // namespace
