@@ -63,7 +63,7 @@ void BM_BlowUpFragmentFrame(benchmark::State& state) {
     int fragments = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = BeforeBlast();
+        std::unique_ptr<pf::Engine> engine = BeforeBlast();
         if (!engine) {
             state.SkipWithError("scene");
             return;
@@ -93,6 +93,7 @@ void BM_BlowUpFlyingFrames(benchmark::State& state) {
         // Fragments live 3 s: measure within their flight.
         if (frames == 170) {
             state.PauseTiming();
+            engine.reset();  // one engine at a time
             engine = BeforeBlast();
             engine->Step(kDt);
             frames = 0;
