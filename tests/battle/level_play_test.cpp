@@ -161,6 +161,21 @@ TEST_F(LevelPlay, ACrewThatListsClipsButHasNoAnimatorStillFires) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(LevelPlay, TheApexRisesWithTheShotDistanceByThreePointTwoFour) {
+    Load("Lv1", 1);
+    const struct {
+        float distance, apex;
+    } cases[] = {{40, 12}, {100, 30}, {20, 12}};  // at least 12
+    for (const auto& c : cases) {
+        pf::GameObject* shell = pf::Instantiate(weapon()->WeaponRes, {0, 50, 0}, pf::Quaternion::identity());
+        Rocket* r = shell->GetComponentInChildren<Rocket>();
+        ASSERT_NE(r, nullptr);
+        r->SetTarget({0, 50, c.distance}, 10, 2, CampType::Enemy, nullptr, nullptr, true, true);
+        EXPECT_FLOAT_EQ(r->hight, c.apex) << c.distance;
+        pf::Destroy(shell);
+    }
+}
+
 TEST_F(LevelPlay, OnlyCountedUnitsLowerTheCounts) {
     Load("Lv1", 1);
     // A friendly fighter reporting itself as an enemy target was never counted.

@@ -116,12 +116,13 @@ TEST_F(OverView, ALostLevelPaysThirtyPercentRoundedDownAndKeepsTheLevel) {
     pf::EventCapture events;
     Play(2);
     Start();
+    Constant::Instance().LevelUnitAddScale[1].RewardGoldNum = 55;  // a reward of 55 pays 16
     const float shells = bullets();
     ASSERT_TRUE(KillHostages());
     Seconds(3.1f);
     ASSERT_TRUE(Shown("Over"));
     const Constant& c = Constant::Instance();
-    const float paid = std::floor(0.3f * Row(2).RewardGoldNum);
+    const float paid = 16;
     EXPECT_FLOAT_EQ(prefGold(), 500 + paid);
     EXPECT_FLOAT_EQ(c.CurGoldNum, prefGold());
     EXPECT_EQ(pf::PlayerPrefs::GetInt("Level", 1), 2);
@@ -130,7 +131,7 @@ TEST_F(OverView, ALostLevelPaysThirtyPercentRoundedDownAndKeepsTheLevel) {
     EXPECT_TRUE(c.IsFailGame);
     EXPECT_TRUE(Shown("Lose"));
     EXPECT_FALSE(Shown("Win"));
-    EXPECT_EQ(Label("LoseMoneyText"), std::string("+").append(pf::NumText(paid)));
+    EXPECT_EQ(Label("LoseMoneyText"), "+16");
     EXPECT_EQ(Label("failText"), "The hostages are all dead!");
     const std::string n = pf::NumText(shells);
     EXPECT_EQ(After(Analytics(sdk()), "finish:2:lost"),
