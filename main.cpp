@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     if (!settings.headless) {
         std::string why;
         if (pf::WindowBackendAvailable(why)) return pf::RunWindowed(settings);
+        for (const auto& [name, value] : settings.extra)
+            if (name == "--screenshot") {
+                std::fprintf(stderr, "artillery: --screenshot needs a window: %s\n", why.c_str());
+                return 1;
+            }
         std::fprintf(stderr, "artillery: no window (%s); running headless\n", why.c_str());
         settings.headless = true;
     }

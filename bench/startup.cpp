@@ -38,6 +38,7 @@ void BM_StartUpToFirstLevel(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         pf::RunSettings s;
         s.headless = true;
+        s.keepEvents = true;
         s.dataDir = folder.string();
         s.assetsDir = pf::Resources::DefaultAssetsDir();
         s.extra = {{"--sdk-init", "0"}};

@@ -43,6 +43,10 @@ DataManager::Data FirstRunRecord(const Constant& c) {
     return d;
 }
 
+// Saved counters only grow by one at a time: far below the int's limit, where one more step would overflow.
+constexpr int kMaxSavedLevel = 1000000;
+constexpr int kMaxLaunches = 1000000000;
+
 void ClampLevel(int& level, size_t rows) { level = std::clamp(level, 1, std::max(1, static_cast<int>(rows))); }
 
 template <class Rows, class IdOf>
@@ -92,6 +96,7 @@ void Repair(DataManager::Data& d, const Constant& c, const ConstantConfig& cfg) 
     ClampLevel(d.CurTankLevel, cfg.tankLevelData.size());
     ClampLevel(d.CurAircraftLevel, cfg.aircraftLevelData.size());
     ClampLevel(d.ExpLevel, c.UpGroupExpData.size());
+    d.FirstGame = std::clamp(d.FirstGame, 0, kMaxLaunches);
 
     DropUnknownIds(d.HasWeapon, c.weaponData, [](const WeaponData& r) { return r.Index; });
     if (d.HasWeapon.empty()) d.HasWeapon = {0, 9};
@@ -150,10 +155,10 @@ void DataManager::InitLocalData() {
 
     Constant& c = Constant::Instance();
     c.CurLevel = Prefs::GetInt("Level", 1);
-    if (c.CurLevel < 1) {
-        // "Level" names the scene to load: a value below 1 names none.
-        c.CurLevel = 1;
-        Prefs::SetInt("Level", 1);
+    if (c.CurLevel < 1 || c.CurLevel > kMaxSavedLevel) {
+        // "Level" names the scene to load: a value below 1 names none, and the next level must still count.
+        c.CurLevel = std::clamp(c.CurLevel, 1, kMaxSavedLevel);
+        Prefs::SetInt("Level", c.CurLevel);
     }
     c.CurGoldNum = Prefs::GetFloat("Gold", 500);
     c.CurrencyNumber = Prefs::GetFloat("Currency", 0);
@@ -174,12 +179,21 @@ bool DataManager::LoadStoredRecord() {
     const std::string text = Prefs::GetString("JsonData");
     Data d = FirstRunRecord(c);
     std::string error;
-    if (!pf::FromJsonText(text, d, &error)) {
+    pf::ReadIssues issues;
+    if (!pf::FromJsonText(text, d, &error, &issues)) {
         KeepCorruptRecord(text);
         const std::string where = corruptRecordPath_.empty() ? "in memory" : "in " + corruptRecordPath_;
         pf::LogWarning("JsonData could not be read (" + error + "); it was kept " + where +
                        " and progress starts anew");
         return false;
+    }
+    if (!issues.list.empty()) {
+        // The next save writes the mended record over this one: keep it as it was.
+        KeepCorruptRecord(text);
+        const std::string where = corruptRecordPath_.empty() ? "in memory" : "in " + corruptRecordPath_;
+        for (const pf::ReadIssue& i : issues.list)
+            pf::LogWarning("JsonData field " + i.path + " could not be read and was " + i.fix +
+                           " (a missing field takes its first-run value); the stored record was kept " + where);
     }
     AddMissingRows(d, c);
     Repair(d, c, ConstantConfig::Instance());

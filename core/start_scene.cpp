@@ -18,6 +18,7 @@ namespace {
 struct StartupRegistrar {
     StartupRegistrar() {
         pf::SetGameStartup(&StartScene::Initialize);
+        pf::SetSceneStartup(&StartScene::ReadProgress);
         pf::DriverOptions::AddResetter(&StartScene::ResetRun);
     }
 };
@@ -25,12 +26,16 @@ const StartupRegistrar kStartup;
 }  // namespace
 
 void StartScene::Initialize() {
+    ReadProgress();
+    pf::SceneManager::LoadScene("Load");
+}
+
+void StartScene::ReadProgress() {
     pf::Application::SetTargetFrameRate(60);
     DataManager::Instance().InitLocalData();
     Constant& c = Constant::Instance();
     c.FirstGame += 1;
     c.GatherWeaponAttributes();
-    pf::SceneManager::LoadScene("Load");
 }
 
 void StartScene::ResetRun() {

@@ -7,6 +7,8 @@
 class StartScene : public pf::Component {
 public:
     static void Initialize();
+    // Initialize without the loading scene: what a run started in another scene (--scene) needs.
+    static void ReadProgress();
     // Every run-long singleton and static of the core back to a fresh launch (each driver run does this).
     static void ResetRun();
 };

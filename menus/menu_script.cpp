@@ -1,12 +1,12 @@
 // Driver script command of the menus: "await NAME [S]" waits until the named object would take a click (a
-// button shown, drawn and uncovered), at most S game seconds (30 by default), so scripts need not guess
-// when a screen's reveal or a scene load is done.
+// button shown, drawn and uncovered), at most S seconds on the driver's clock (30 by default; it runs while the
+// game is paused), so scripts need not guess when a screen's reveal or a scene load is done.
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "platform/driver/driver.h"
 #include "platform/driver/script.h"
-#include "platform/time.h"
 
 namespace {
 
@@ -14,19 +14,19 @@ class AwaitCommand : public pf::ScriptCommand {
 public:
     AwaitCommand(std::string name, float limit) : name_(std::move(name)), limit_(limit) {}
 
-    bool Step(pf::Driver&, std::string& failure) override {
-        if (start_ < 0) start_ = pf::Time::time();
+    bool Step(pf::Driver& driver, std::string& failure) override {
+        if (start_ < 0) start_ = driver.clock();
         pf::Vector2 at;
         std::string why;
         if (pf::ResolveClickTarget(name_, at, why)) return true;
-        if (pf::Time::time() - start_ > limit_) failure = "await " + name_ + ": " + why;
+        if (driver.clock() - start_ > limit_) failure = "await " + name_ + ": " + why;
         return !failure.empty();
     }
 
 private:
     std::string name_;
     float limit_;
-    float start_ = -1;
+    double start_ = -1;
 };
 
 [[maybe_unused]] const bool kRegistered = [] {
@@ -36,7 +36,7 @@ private:
         if (args.size() == 2) {
             char* end = nullptr;
             limit = std::strtof(args[1].c_str(), &end);
-            if (!end || *end != '\0' || !(limit > 0)) {
+            if (!end || *end != '\0' || !(limit > 0) || !(limit <= 1e7f)) {
                 error = "await NAME [SECONDS]: seconds are a positive number";
                 return nullptr;
             }

@@ -324,6 +324,12 @@ bool Engine::LoadSceneNow(const std::string& name) {
     return true;
 }
 
+const char* Engine::InputCover() const {
+    for (const auto& m : modules_)
+        if (const char* cover = m->InputCover()) return cover;
+    return nullptr;
+}
+
 void Engine::Step(float dt) {
     Engine* saved = g_current;
     g_current = this;
@@ -370,7 +376,7 @@ void Engine::Step(float dt) {
     if (!pendingLoad_.empty()) {
         std::string name;
         name.swap(pendingLoad_);
-        LoadSceneNow(name);
+        if (!LoadSceneNow(name)) failedLoad_ = name;
     }
     g_current = saved ? saved : this;
 }

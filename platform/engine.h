@@ -34,6 +34,8 @@ public:
     virtual void Render() {}
     virtual void SceneUnloading(Scene& scene) {}
     virtual void SceneLoaded(Scene& scene) {}
+    // A modal screen of this module (an advert) that takes the finger: its name, or null when none shows.
+    virtual const char* InputCover() const { return nullptr; }
 };
 
 struct ModuleRegistration {
@@ -83,6 +85,9 @@ public:
     PrefStore& prefs() { return *prefs_; }
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }
 
+    // What covers the game's input now (see EngineModule::InputCover), or null.
+    const char* InputCover() const;
+
     // Safe from any thread: runs at the start of the next frame on the main thread.
     void Post(std::function<void()> fn);
 
@@ -105,6 +110,8 @@ public:
     int targetFrameRate = -1;
 
     bool quitRequested = false;
+    // The scene a pending load could not build (the run stays in the old one), or empty.
+    const std::string& failedLoad() const { return failedLoad_; }
 
     // ---- used by objects and scenes ----
     void RequestLoad(const std::string& name) { pendingLoad_ = name; }
@@ -135,6 +142,7 @@ private:
 
     std::unique_ptr<Scene> scene_;
     std::string pendingLoad_;
+    std::string failedLoad_;
 
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unordered_map<std::type_index, EngineModule*> moduleIndex_;

@@ -34,6 +34,8 @@ public:
     // Writes pending changes durably; a no-op when nothing changed. False (and a log line) on an I/O error.
     bool Commit();
     bool dirty() const { return dirty_; }
+    // Why the last commit failed, or empty.
+    const std::string& commitError() const { return lastError_; }
     const std::string& path() const { return path_; }
     // The name an unreadable store was moved to at load, or empty.
     const std::string& setAside() const { return setAside_; }

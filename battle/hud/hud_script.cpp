@@ -1,6 +1,7 @@
 // Driver script commands that play the HUD as a player would, through injected finger events only:
 // "aim NAME [DX DZ]" presses the drag area and steers the finger until the crosshair's ground point lies on
-// the object; "fire" lets the shot go the way this scene fires.
+// the object; "fire" lets the shot go the way this scene fires; "ability [S]" waits (at most S game seconds,
+// 30 by default) until the charged ability button shows, then taps it.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -8,6 +9,8 @@
 #include "battle/camera/camera_control.h"
 #include "battle/hud/drag_ui_control.h"
 #include "battle/hud/game_view_ui.h"
+#include "battle/units/base_unit.h"
+#include "platform/driver/driver.h"
 #include "platform/driver/script.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -38,6 +41,7 @@ DragUIControl* Area(GameViewUI* h) {
 Vector2 PressPoint() { return {pf::Screen::width() * 0.5f, pf::Screen::height() * 0.36f}; }
 
 constexpr float kLimit = 10.0f;  // game seconds to bring the target under the crosshair
+constexpr double kWaitLimit = 30.0;  // seconds from the command's start, waiting for the controls included
 constexpr float kClose = 0.25f;  // world units
 constexpr float kGain = 4.0f;    // per second: how quickly the pan closes the gap
 
@@ -74,19 +78,30 @@ class AimCommand : public FingerCommand {
 public:
     AimCommand(std::string name, float dx, float dz) : name_(std::move(name)), dx_(dx), dz_(dz) {}
 
-    bool Step(pf::Driver&, std::string& failure) override {
+    bool Step(pf::Driver& driver, std::string& failure) override {
+        // The whole command's limit counts from its start on the driver's clock, so no wait (hidden controls,
+        // a paused game) outlasts it.
+        if (begun_ < 0) begun_ = driver.clock();
+        if (driver.clock() - begun_ > kWaitLimit) {
+            failure = "aim " + name_ + ": not under the crosshair within 30 s (the controls stayed hidden)";
+            return true;
+        }
         if (!Settled()) return false;
         pf::GameObject* target = pf::GameObject::Find(name_);
         if (!target) {
             failure = "aim " + name_ + ": no such object";
             return true;
         }
+        if (const BaseUnit* unit = target->GetComponent<BaseUnit>(); unit && unit->isDeath) {
+            failure = "aim " + name_ + ": the target is dead";
+            return true;
+        }
         GameViewUI* h = Hud();
         CameraControl* cam = CameraControl::intance.get();
         DragUIControl* area = Area(h);
         if (!h || !cam || !area) return false;  // the controls are hidden during a shot: wait for them
-        if (start_ < 0) start_ = pf::Time::time();
-        if (pf::Time::time() - start_ > kLimit) {
+        if (start_ < 0) start_ = driver.clock();
+        if (driver.clock() - start_ > kLimit) {
             failure = "aim " + name_ + ": not under the crosshair within 10 s";
             return true;
         }
@@ -122,7 +137,8 @@ public:
 private:
     std::string name_;
     float dx_, dz_;
-    float start_ = -1;
+    double begun_ = -1;  // the command's start
+    double start_ = -1;  // the steering's start, once the controls show
     Vector3 lastGoal_;
     float lastAt_ = -1;
 };
@@ -171,6 +187,43 @@ private:
     bool lifted_ = false;
 };
 
+// Taps the ability button once it is charged and shown; the HUD itself calls the strike in.
+class AbilityCommand : public FingerCommand {
+public:
+    explicit AbilityCommand(float limit) : limit_(limit) {}
+
+    bool Step(pf::Driver&, std::string& failure) override {
+        if (!Settled()) return false;
+        GameViewUI* h = Hud();
+        if (!h) {
+            failure = "ability: no HUD in this scene";
+            return true;
+        }
+        if (start_ < 0) start_ = pf::Time::time();
+        if (pf::Time::time() - start_ > limit_) {
+            failure = "ability: the button was not ready within " + std::to_string(static_cast<int>(limit_)) + " s";
+            return true;
+        }
+        DragUIControl* area = Area(h);
+        if (area && area->isDrag) {
+            // A finger still on the drag area lets go first, as a player's would.
+            pf::Input::InjectPointerUp(area->CurMovePos);
+            return false;
+        }
+        if (!h->AbilityCooldownComplete || !h->btnAbility || !h->btnAbility->activeInHierarchy()) return false;
+        Vector2 at;
+        std::string why;
+        if (!pf::ResolveClickTarget(h->btnAbility->name, at, why)) return false;  // covered: wait
+        pf::Input::InjectPointerDown(at);
+        pf::Input::InjectPointerUp(at);
+        return true;
+    }
+
+private:
+    float limit_;
+    float start_ = -1;
+};
+
 }  // namespace
 
 void RegisterHudScriptCommands() {
@@ -202,5 +255,22 @@ void RegisterHudScriptCommands() {
             return nullptr;
         }
         return std::make_unique<FireCommand>();
+    });
+    pf::ScriptCommands::Register("ability", [](const std::vector<std::string>& args, std::string& error)
+                                                -> std::unique_ptr<pf::ScriptCommand> {
+        if (args.size() > 1) {
+            error = "ability [S]";
+            return nullptr;
+        }
+        float limit = 30;
+        if (!args.empty()) {
+            try {
+                limit = std::stof(args[0]);
+            } catch (...) {
+                error = "ability: S is a number of seconds";
+                return nullptr;
+            }
+        }
+        return std::make_unique<AbilityCommand>(limit);
     });
 }

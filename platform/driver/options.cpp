@@ -14,6 +14,10 @@ std::function<void()>& startup() {
     static std::function<void()> s;
     return s;
 }
+std::function<void()>& sceneStartup() {
+    static std::function<void()> s;
+    return s;
+}
 }  // namespace
 
 void DriverOptions::Register(DriverOption option) { options().push_back(std::move(option)); }
@@ -32,5 +36,7 @@ void DriverOptions::ResetAll() {
 
 void SetGameStartup(std::function<void()> hook) { startup() = std::move(hook); }
 const std::function<void()>& GameStartup() { return startup(); }
+void SetSceneStartup(std::function<void()> hook) { sceneStartup() = std::move(hook); }
+const std::function<void()>& SceneStartup() { return sceneStartup(); }
 
 }  // namespace pf

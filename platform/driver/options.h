@@ -34,5 +34,8 @@ struct DriverOptionRegistrar {
 // The game's start-up hook, run once after the first scene loads (not with --scene).
 void SetGameStartup(std::function<void()> hook);
 const std::function<void()>& GameStartup();
+// What --scene runs before its scene loads, so the scene plays on the saved progress as after the start-up.
+void SetSceneStartup(std::function<void()> hook);
+const std::function<void()>& SceneStartup();
 
 }  // namespace pf

@@ -1,5 +1,8 @@
 #include "platform/driver/script.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -22,11 +25,16 @@ PointResolver& clickResolver() {
     return r;
 }
 
+// A finite number, nothing after it: "nan" or "inf" would stall a run or a pointer.
 bool ParseNumber(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return end && *end == '\0';
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+bool ParseTime(const std::string& s, float& out) {
+    return ParseNumber(s, out) && out >= 0.0f && out <= static_cast<float>(Driver::kMaxSeconds);
 }
 
 // press/move/release at a point: one frame.
@@ -72,6 +80,20 @@ private:
     int frame_ = 0;
 };
 
+// A key down in one frame, up in the next, as a window's key press arrives.
+class KeyCommand : public ScriptCommand {
+public:
+    explicit KeyCommand(KeyCode key) : key_(key) {}
+    bool Step(Driver&, std::string&) override {
+        Input::InjectKey(key_, frame_++ == 0);
+        return frame_ > 1;
+    }
+
+private:
+    KeyCode key_;
+    int frame_ = 0;
+};
+
 class QuitCommand : public ScriptCommand {
 public:
     bool Step(Driver& d, std::string&) override {
@@ -110,6 +132,15 @@ struct BuiltIns {
             p.named = true;
             p.name = args[0];
             return std::make_unique<TapCommand>(p, true);
+        });
+        ScriptCommands::Register("key", [](const std::vector<std::string>& args, std::string& error)
+                                            -> std::unique_ptr<ScriptCommand> {
+            if (args.size() != 1) { error = "key takes one key name"; return nullptr; }
+            std::string name = args[0];
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            const KeyCode key = Input::KeyFromName(name);
+            if (key == KeyCode::None) { error = "unknown key \"" + args[0] + "\""; return nullptr; }
+            return std::make_unique<KeyCommand>(key);
         });
         ScriptCommands::Register("quit", [](const std::vector<std::string>& args, std::string& error)
                                              -> std::unique_ptr<ScriptCommand> {
@@ -195,11 +226,11 @@ bool Script::Parse(const std::string& text, Script& out, std::string& error) {
             return false;
         };
         if (tok[0] == "at") {
-            if (tok.size() < 2 || !ParseNumber(tok[1], line.seconds) || line.seconds < 0) return fail("at needs a time");
+            if (tok.size() < 2 || !ParseTime(tok[1], line.seconds)) return fail("at needs a time");
             line.when = ScriptLine::When::At;
             i = 2;
         } else if (tok[0][0] == '+') {
-            if (!ParseNumber(tok[0].substr(1), line.seconds) || line.seconds < 0) return fail("bad delay " + tok[0]);
+            if (!ParseTime(tok[0].substr(1), line.seconds)) return fail("bad delay " + tok[0] + " (0 to 10000000 s)");
             line.when = ScriptLine::When::After;
             i = 1;
         }

@@ -1,6 +1,7 @@
 // Screen points of named objects for the headless driver's "@NAME" and "click NAME".
 #include "platform/camera.h"
 #include "platform/driver/script.h"
+#include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
@@ -68,6 +69,12 @@ bool ScreenPointOf(const std::string& name, Vector2& out, std::string& why) {
 bool ClickTarget(const std::string& name, Vector2& out, std::string& why) {
     GameObject* go = FindActive(name, why);
     if (!go) return false;
+    // A modal screen takes every press, so nothing of the game under it would get this one.
+    if (const Engine* e = Engine::current())
+        if (const char* cover = e->InputCover()) {
+            why = Quoted(name) + " is covered by " + cover;
+            return false;
+        }
     UIModule* m = UIModule::get();
     const RectTransform* rt = RectTransform::Find(go);
     const Graphic* g = rt ? rt->parts().graphic : nullptr;

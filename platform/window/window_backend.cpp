@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/numtext.h"
 #include "platform/screen.h"
 #include "platform/window/overlay.h"
 #include "platform/window/render_module.h"
@@ -93,6 +94,11 @@ void SetGameScreen(int w, int h) {
 }
 
 int RunHeadlessInstead(RunSettings settings, const std::string& why) {
+    // No picture can be taken headless: say so rather than end without it.
+    if (!WindowLaunchOptions().screenshot.empty()) {
+        std::fprintf(stderr, "artillery: --screenshot needs a window: %s\n", why.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "artillery: no window (%s); running headless\n", why.c_str());
     settings.headless = true;
     Driver d(std::move(settings));
@@ -134,6 +140,8 @@ int RunWindowed(const RunSettings& given) {
         }
     }
     const WindowOptions opts = WindowLaunchOptions();
+    // A script that ends early does not end a run that still owes its picture.
+    if (!opts.screenshot.empty() && settings.seconds < 0 && settings.frames < 0) settings.seconds = opts.at;
 
     Window win;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return RunHeadlessInstead(settings, SDL_GetError());
@@ -185,6 +193,7 @@ int RunWindowed(const RunSettings& given) {
     bool fingerDown = false;
     double last = realNow();
     const double shotAt = opts.at;
+    bool shot = false;
     while (true) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -236,11 +245,12 @@ int RunWindowed(const RunSettings& given) {
         driver.SetFrameTime(dt);
         if (!driver.Frame()) break;
 
-        if (!opts.screenshot.empty() && driver.engine().time() >= shotAt - 1e-5f) {
+        if (!opts.screenshot.empty() && !shot && driver.clock() >= shotAt - 1e-5) {
             if (!SavePng(opts.screenshot, width, height)) {
                 std::fprintf(stderr, "artillery: cannot write the screenshot %s\n", opts.screenshot.c_str());
                 return 1;
             }
+            shot = true;
             driver.RequestQuit();
         }
         SDL_GL_SwapWindow(win.window);
@@ -252,9 +262,16 @@ int RunWindowed(const RunSettings& given) {
             if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
-    if (!driver.failure().empty()) {
+    const int status = driver.Finish();
+    if (status != 0) {
         std::fprintf(stderr, "artillery: %s\n", driver.failure().c_str());
-        return 2;
+        return status;
+    }
+    if (!opts.screenshot.empty() && !shot) {
+        const std::string why = "the run ended at " + NumText(driver.clock()) + " s, before --at " + NumText(shotAt) +
+                                ": no screenshot";
+        std::fprintf(stderr, "artillery: %s\n", why.c_str());
+        return 1;
     }
     return 0;
 }

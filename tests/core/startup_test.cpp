@@ -45,6 +45,7 @@ public:
     Launch(const std::string& dataDir, Options extra) {
         pf::RunSettings s;
         s.headless = true;
+        s.keepEvents = true;
         s.assetsDir = StartUpAssets().path();
         if (dataDir.empty()) s.memoryPrefs = true;
         else s.dataDir = dataDir;
@@ -253,6 +254,7 @@ TEST(StartUp, DamagedSavesStillReachAPlayableLevel) {
         });
         pf::RunSettings s;
         s.headless = true;
+        s.keepEvents = true;
         s.dataDir = dir.path();
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
         s.extra = {{"--sdk-init", "0"}};

@@ -47,6 +47,7 @@ protected:
     std::vector<Json> Run(const std::string& script, uint64_t seed) {
         RunSettings s;
         s.headless = true;
+        s.keepEvents = true;
         s.memoryPrefs = true;
         s.assetsDir = dir.path();
         s.seed = seed;

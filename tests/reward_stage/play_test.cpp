@@ -22,6 +22,7 @@ float T(const Json& e) { return e["t"].get<float>(); }
 TEST(StagePlay, TwoSalvosAndAHeldFingerOnTheAuthoredStage) {
     pf::RunSettings s;
     s.headless = true;
+    s.keepEvents = true;
     s.memoryPrefs = true;
     s.scene = "RewardStage";
     s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
