@@ -316,7 +316,7 @@ def scene(i):
         {"name": "Ship", "template": "UI/Ship", "active": False},
         {"name": "NewShip", "template": "UI/NewShip", "active": False},
         {"name": "UnlockPro", "template": "UI/UnlockPro"},
-        {"name": "LabelUI", "template": "UI/LabelUI"},
+        {"name": "LabelUI", "template": "UI/LabelUI", "active": False, "_": "the manager shows it as the scene opens"},
         {"name": "Upgrade", "template": "UI/Upgrade", "active": False},
         {"name": "Unlock", "template": "UI/UnlockView"},
         {"name": "Chest", "template": "UI/ChestView"}]}
