@@ -165,8 +165,9 @@ TEST_F(Playthrough, AFirstSessionFromLaunchToTheBaseScene) {
     std::vector<std::string> shown;
     for (const auto& s : Of(events, "screen"))
         if (s["shown"].get<bool>()) shown.push_back(s["name"]);
+    // The base scene opens on its base tab for building.
     EXPECT_EQ(shown, (std::vector<std::string>{"Over", "Start", "Set", "Over", "Start", "Over", "Start", "Over",
-                                               "LabelUI", "Build"}));
+                                               "Build"}));
 
     // The retry was eased: five more shells in "BaseD".
     std::vector<std::string> tried;
