@@ -46,6 +46,7 @@ protected:
                 float seconds, const std::function<void(Constant&)>& owns) {
         pf::RunSettings s;
         s.headless = true;
+        s.keepEvents = true;
         s.memoryPrefs = true;
         s.scene = scene;
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
