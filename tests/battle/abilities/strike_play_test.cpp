@@ -117,6 +117,29 @@ TEST_F(VariantPlay, BaseAWonWithTheHelpOfTheBomber) {
     EXPECT_TRUE(back);
 }
 
+// Lv12 in "BaseB": the tank army lands in front at the start of play and wins the level without a single shell.
+TEST_F(VariantPlay, BaseBWonByTheArmy) {
+    const Played p = Play("Lv12", 12, "BaseB", "", 150, [](Constant& c) {
+        c.HasArmy = {1};
+        c.CurUseArmy = 1;
+    });
+    ASSERT_TRUE(p.failure.empty()) << p.failure;
+    ASSERT_EQ(p.of("levelEnd").size(), 1u);
+    EXPECT_TRUE(p.of("levelEnd")[0]["win"].get<bool>());
+    EXPECT_TRUE(p.of("shot").empty());
+    // "TankForces" brings two armed vehicles and a tank, each with the row's damage of 90 at level 1.
+    const auto spawned = p.of("army");
+    ASSERT_EQ(spawned.size(), 3u);
+    EXPECT_EQ(spawned[2]["kind"], "tank");
+    for (const Json& e : spawned) EXPECT_EQ(e["damage"].get<float>(), 90.0f);
+    int armyShots = 0;
+    for (const Json& e : p.of("unitShot")) armyShots += e["name"].get<std::string>().rfind("Army_", 0) == 0;
+    EXPECT_GT(armyShots, 5);
+    // Enemies never aim at the army: no enemy shell's blast lists an army unit.
+    for (const Json& e : p.of("explosion"))
+        for (const Json& n : e["units"]) EXPECT_NE(n.get<std::string>().rfind("Army_", 0), 0u) << n;
+}
+
 TEST_F(VariantPlay, TheAbilityCommandFailsWhenNoAbilityIsOwned) {
     const Played p = Play("Lv1", 1, "BaseA", "at 0.5 ability 25\n", 30, [](Constant& c) { c.HasAbility.clear(); });
     EXPECT_NE(p.failure.find("not ready within 25 s"), std::string::npos) << p.failure;
