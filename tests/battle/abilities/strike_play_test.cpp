@@ -140,6 +140,25 @@ TEST_F(VariantPlay, BaseBWonByTheArmy) {
         for (const Json& n : e["units"]) EXPECT_NE(n.get<std::string>().rfind("Army_", 0), 0u) << n;
 }
 
+// Lv30's recording director through its buttons: two copies of the weapon, the aim hidden, and every weapon
+// firing at the markers after the seconds their names give.
+TEST_F(VariantPlay, TheDirectorsButtonsStageAVideoTake) {
+    const Played p = Play("Lv30", 30, "Base",
+                          "at 1 click BtnCopies\n+0.5 click BtnHideAim\n+0.5 click BtnFire\n", 14,
+                          [](Constant&) {});
+    ASSERT_TRUE(p.failure.empty()) << p.failure;
+    // Three weapons, three markers: one shell at each (landing a little short where the ground rises), in the
+    // order of their delays.
+    std::vector<Json> blasts = p.of("explosion", "source", "blast");
+    ASSERT_EQ(blasts.size(), 3u);
+    const float marks[3][2] = {{-2, 18}, {-20, 30}, {0, 39}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(blasts[i]["centre"][0].get<float>(), marks[i][0], 3) << i;
+        EXPECT_NEAR(blasts[i]["centre"][2].get<float>(), marks[i][1], 3) << i;
+    }
+    EXPECT_TRUE(Constant::Instance().IsVideoModel);
+}
+
 TEST_F(VariantPlay, TheAbilityCommandFailsWhenNoAbilityIsOwned) {
     const Played p = Play("Lv1", 1, "BaseA", "at 0.5 ability 25\n", 30, [](Constant& c) { c.HasAbility.clear(); });
     EXPECT_NE(p.failure.find("not ready within 25 s"), std::string::npos) << p.failure;
