@@ -354,6 +354,52 @@ bool ReadJson(const std::string& path, Json& out, std::string& error) {
     return true;
 }
 
+// The level's camera extras: a scripted path on the main camera, which the start screen's start button then
+// plays (StartGame1), and the keyboard zoom aid.
+bool CameraOptions(const Json& camera, const std::string& where, Json& objects, std::string& error) {
+    if (!KnownKeys(camera, {"path", "zoom"}, where, error)) return false;
+    Json* cam = nullptr;
+    Json* canvas = nullptr;
+    for (Json& o : objects) {
+        if (o.value("name", "") == "Main Camera") cam = &o;
+        if (o.value("name", "") == "Canvas") canvas = &o;
+    }
+    if (!cam) {
+        error = where + ": the skeleton has no \"Main Camera\"";
+        return false;
+    }
+    Json& comps = (*cam)["components"];
+    if (camera.contains("path")) {
+        if (!camera["path"].is_array() || camera["path"].empty()) {
+            error = where + " path: expected a list of camera steps";
+            return false;
+        }
+        comps.push_back({{"type", "CameraAnimationManagement"}, {"cameraActions", camera["path"]}});
+        Json* start = nullptr;
+        if (canvas)
+            for (Json& c : (*canvas)["children"])
+                if (c.value("name", "") == "Start") start = &c;
+        if (!start) {
+            error = where + " path: the skeleton has no start screen \"Canvas/Start\" to play it";
+            return false;
+        }
+        Json call = {{"target", "Canvas/Start"}, {"component", "StartViewUI"}, {"method", "StartGame1"}};
+        Json button = {{"type", "Button"}, {"onClick", Json::array({call})}};
+        if (!start->contains("children")) (*start)["children"] = Json::array();
+        (*start)["children"].push_back({{"name", "BtnStart"}, {"components", Json::array({button})}});
+    }
+    if (camera.contains("zoom")) {
+        if (!camera["zoom"].is_object()) {
+            error = where + " zoom: expected the zoom aid's fields";
+            return false;
+        }
+        Json zoom = camera["zoom"];
+        zoom["type"] = "CameraZoom";
+        comps.push_back(zoom);
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<std::string>& NodeNames() { return kNodes; }
@@ -363,7 +409,7 @@ bool ExpandLevel(const Json& skeleton, const Json& desc, const std::string& leve
     error.clear();
     if (!KnownKeys(skeleton, {"head", "weapon", "nodes", "tail"}, "skeleton", error)) return false;
     if (!KnownKeys(desc, {"weapon", "houses", "nodes", "roots", "TotalTaskList", "TotalTaskListA",
-                          "TotalTaskListB", "objects"},
+                          "TotalTaskListB", "objects", "camera"},
                    level, error))
         return false;
     Json objects = Json::array();
@@ -471,6 +517,7 @@ bool ExpandLevel(const Json& skeleton, const Json& desc, const std::string& leve
     if (!scenePlacer.PlaceAll(desc.value("objects", Json::array()), level + " objects", extra, error)) return false;
     for (Json& o : extra) objects.push_back(std::move(o));
     for (const Json& o : skeleton.value("tail", Json::array())) objects.push_back(o);
+    if (desc.contains("camera") && !CameraOptions(desc["camera"], level + " camera", objects, error)) return false;
     scene = {{"objects", objects}};
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/camera/camera_animation_management.h"
 #include "battle/camera/camera_control.h"
 #include "battle/view_manager.h"
 #include "battle/weapon/weapon_control.h"
@@ -370,9 +371,9 @@ void StartViewUI::StartGame() {
 
 void StartViewUI::StartGame1() {
     if (videoPending_) return;
-    if (ScriptedCameraPath* path = SceneLinks::CameraPath()) {
+    if (CameraAnimationManagement::Ins.alive()) {
         pf::Log("再这");
-        path->SetPlay(true);
+        CameraAnimationManagement::SetIsPlay(true);
     }
     if (ViewManager* v = ViewManager::instance.get()) v->StartGame();
 }

@@ -2,6 +2,7 @@
 // effect and its hide, the hint, the experience bar, the network check, settings.
 #include <gtest/gtest.h>
 
+#include "battle/camera/camera_animation_management.h"
 #include "battle/camera/camera_control.h"
 #include "menus/level_loop/no_net_view_ui.h"
 #include "menus/level_loop/set_view_ui.h"
@@ -113,6 +114,24 @@ TEST_F(StartView, ShortOfGoldTheUpgradeIsFreeForAWatchedVideo) {
         EXPECT_FALSE(start()->videoPending());
         engine.reset();
     }
+}
+
+// The upgrade a video decides lands before play: no way into the level while it plays.
+TEST_F(StartView, NoLevelStartsWhileTheUpgradeVideoPlays) {
+    pf::EventCapture events;
+    Play(2, 100);
+    Click("PowerBtn");
+    ASSERT_TRUE(start()->videoPending());
+    start()->StartGame();
+    start()->StartGame1();
+    Step(2);
+    EXPECT_EQ(events.count("gameStart"), 0);
+    EXPECT_EQ(Constant::Instance().GameState, _GameState::Start);
+    Seconds(0.7f);
+    EXPECT_FALSE(start()->videoPending());
+    EXPECT_EQ(weapon().PowerLevel, 2);
+    Click("BtnStart");
+    EXPECT_EQ(events.count("gameStart"), 1);
 }
 
 TEST_F(StartView, AtTheTopLevelTheButtonOnlySaysMax) {
@@ -399,14 +418,6 @@ TEST_F(StartView, LeavingTheScreenWithinTheSecondHidesTheEffect) {
     EXPECT_EQ(LevelUps(sdk()), 2);
 }
 
-namespace {
-class FakeCameraPath : public pf::Component, public ScriptedCameraPath {
-public:
-    bool playing = false;
-    void SetPlay(bool play) override { playing = play; }
-};
-}  // namespace
-
 TEST_F(StartView, DebugControlsCameraPathStartAndTheCameraGlideBack) {
     pf::EventCapture events;
     Launch();
@@ -439,12 +450,14 @@ TEST_F(StartView, DebugControlsCameraPathStartAndTheCameraGlideBack) {
     Seconds(4);
     EXPECT_LT((cam->transform()->position() - pose->position()).magnitude(), 0.05f);
     EXPECT_LT(pf::Quaternion::Angle(cam->transform()->rotation(), pose->rotation()), 0.5f);
-    auto* path = pf::GameObject::Create("CameraPath")->AddComponent<FakeCameraPath>();
-    SceneLinks::cameraPath = path;
+    auto* path = pf::GameObject::Create("CameraPath")->AddComponent<CameraAnimationManagement>();
+    path->cameraActions.emplace_back().motion = MotionType::None;
     pf::Network::SetInternetReachability(pf::NetworkReachability::NotReachable);
     start()->StartGame1();  // no network check on this path
-    EXPECT_TRUE(path->playing);
+    EXPECT_TRUE(CameraAnimationManagement::IsPlay());
+    EXPECT_EQ(events.count("cameraPath"), 1) << "its first step began";
     EXPECT_EQ(c.GameState, _GameState::Game);
-    SceneLinks::cameraPath = nullptr;
+    start()->StartGame1();
+    EXPECT_EQ(events.count("cameraPath"), 1) << "a second start begins nothing";
 
 }
