@@ -138,6 +138,10 @@ TEST_F(LevelDescriptions, ADescriptionThatWouldNotLoadIsRefusedWithItsReason) {
         {"shells below one", [](Json& d) { d["roots"][0]["shells"] = 0; }, "shells"},
         {"plain object without a name", [](Json& d) { d["objects"] = Json::parse(R"([{"at": [1, 1]}])"); },
          "needs a \"name\""},
+        {"typo in the camera", [](Json& d) { d["camera"] = {{"paht", Json::array()}}; }, "unknown key \"paht\""},
+        {"empty camera path", [](Json& d) { d["camera"] = {{"path", Json::array()}}; }, "camera steps"},
+        {"bad camera step", [](Json& d) { d["camera"] = Json::parse(R"({"path": [{"motion": "Fly"}]})"); }, "Fly"},
+        {"bad zoom field", [](Json& d) { d["camera"] = Json::parse(R"({"zoom": {"MaxHeigth": 40}})"); }, "MaxHeigth"},
     };
     for (const Case& c : cases) {
         Json desc = Sample();
