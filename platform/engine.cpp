@@ -29,6 +29,7 @@ Engine* Engine::current() { return g_current; }
 
 Engine::Engine(EngineOptions options)
     : assetsDir_(options.assetsDir.empty() ? Resources::DefaultAssetsDir() : options.assetsDir),
+      navCacheDir_(std::move(options.navCacheDir)),
       prefs_(options.prefs ? options.prefs : std::make_shared<PrefStore>()),
       realClock_(std::move(options.realClock)),
       utcClock_(std::move(options.utcClock)) {

@@ -59,6 +59,7 @@ struct EngineOptions {
     // Seconds since start-up; empty: the sum of unscaled frame times (deterministic headless runs).
     std::function<double()> realClock;
     std::function<int64_t()> utcClock;  // empty: the system clock
+    std::string navCacheDir;        // where baked navigation meshes are kept; empty: baked at every load
 };
 
 class Engine {
@@ -80,6 +81,7 @@ public:
 
     Scene* scene() const { return scene_.get(); }
     const std::string& assetsDir() const { return assetsDir_; }
+    const std::string& navCacheDir() const { return navCacheDir_; }
     PrefStore& prefs() { return *prefs_; }
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }
 
@@ -131,6 +133,7 @@ private:
     bool BuildScene(const std::string& name);
 
     std::string assetsDir_;
+    std::string navCacheDir_;
     std::shared_ptr<PrefStore> prefs_;
     std::function<double()> realClock_;
     std::function<int64_t()> utcClock_;

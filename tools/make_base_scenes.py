@@ -313,17 +313,11 @@ def scene(i):
         {"name": "Start", "template": "UI/StartView", "active": False, "children": [
             {"name": "BtnBuild", "components": [{"type": "RectTransform", "anchoredPosition": [380, 420]}]}]},
         {"name": "Build", "template": "UI/BaseBuild"},
-        {"name": "Ship", "active": False, "_": "the weapon list of the shop goes here",
-         "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                        {"type": "PagePlaceholder"}]},
-        {"name": "NewShip", "active": False, "_": "the armoury of the shop goes here (variants BaseA and BaseB)",
-         "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                        {"type": "PagePlaceholder"}]},
+        {"name": "Ship", "template": "UI/Ship", "active": False},
+        {"name": "NewShip", "template": "UI/NewShip", "active": False},
         {"name": "UnlockPro", "template": "UI/UnlockPro"},
-        {"name": "LabelUI", "template": "UI/LabelUI"},
-        {"name": "Upgrade", "active": False, "_": "the shop's upgrade panel goes here",
-         "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                        {"type": "PagePlaceholder"}]},
+        {"name": "LabelUI", "template": "UI/LabelUI", "active": False, "_": "the manager shows it as the scene opens"},
+        {"name": "Upgrade", "template": "UI/Upgrade", "active": False},
         {"name": "Unlock", "template": "UI/UnlockView"},
         {"name": "Chest", "template": "UI/ChestView"}]}
     doc = {"objects": [

@@ -110,7 +110,11 @@ void CameraControl::SetInitPosition(CamPos pos) {
                 CameraControl* cam = self.get();
                 if (!cam) return;
                 Transform* s = cam->GetStartCameraPos();
-                if (!s) return;
+                // Without a start pose the bar still comes back: it is the only way out of the base view.
+                if (!s) {
+                    if (UnlockArrived) UnlockArrived();
+                    return;
+                }
                 pf::Handle<Transform> start(s);
                 cam->SetLerpMoveTo(s, nullptr, [self, start] {
                     if (self && start) self->transform()->SetRotation(start->rotation());

@@ -1,6 +1,7 @@
 // Driver script commands that play the HUD as a player would, through injected finger events only:
 // "aim NAME [DX DZ]" presses the drag area and steers the finger until the crosshair's ground point lies on
-// the object; "fire" lets the shot go the way this scene fires.
+// the object; "fire" lets the shot go the way this scene fires; "ability [S]" waits (at most S game seconds,
+// 30 by default) until the charged ability button shows, then taps it.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -186,6 +187,43 @@ private:
     bool lifted_ = false;
 };
 
+// Taps the ability button once it is charged and shown; the HUD itself calls the strike in.
+class AbilityCommand : public FingerCommand {
+public:
+    explicit AbilityCommand(float limit) : limit_(limit) {}
+
+    bool Step(pf::Driver&, std::string& failure) override {
+        if (!Settled()) return false;
+        GameViewUI* h = Hud();
+        if (!h) {
+            failure = "ability: no HUD in this scene";
+            return true;
+        }
+        if (start_ < 0) start_ = pf::Time::time();
+        if (pf::Time::time() - start_ > limit_) {
+            failure = "ability: the button was not ready within " + std::to_string(static_cast<int>(limit_)) + " s";
+            return true;
+        }
+        DragUIControl* area = Area(h);
+        if (area && area->isDrag) {
+            // A finger still on the drag area lets go first, as a player's would.
+            pf::Input::InjectPointerUp(area->CurMovePos);
+            return false;
+        }
+        if (!h->AbilityCooldownComplete || !h->btnAbility || !h->btnAbility->activeInHierarchy()) return false;
+        Vector2 at;
+        std::string why;
+        if (!pf::ResolveClickTarget(h->btnAbility->name, at, why)) return false;  // covered: wait
+        pf::Input::InjectPointerDown(at);
+        pf::Input::InjectPointerUp(at);
+        return true;
+    }
+
+private:
+    float limit_;
+    float start_ = -1;
+};
+
 }  // namespace
 
 void RegisterHudScriptCommands() {
@@ -217,5 +255,22 @@ void RegisterHudScriptCommands() {
             return nullptr;
         }
         return std::make_unique<FireCommand>();
+    });
+    pf::ScriptCommands::Register("ability", [](const std::vector<std::string>& args, std::string& error)
+                                                -> std::unique_ptr<pf::ScriptCommand> {
+        if (args.size() > 1) {
+            error = "ability [S]";
+            return nullptr;
+        }
+        float limit = 30;
+        if (!args.empty()) {
+            try {
+                limit = std::stof(args[0]);
+            } catch (...) {
+                error = "ability: S is a number of seconds";
+                return nullptr;
+            }
+        }
+        return std::make_unique<AbilityCommand>(limit);
     });
 }

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "battle/units/base_unit.h"
+#include "battle/units/helicopter_ctr.h"
 #include "platform/builder.h"
 
 namespace levels {
@@ -527,6 +529,35 @@ bool CheckLevel(const std::string& assetsDir, const Json& scene, const std::stri
     if (!staged) {
         error = level + ": the scene would not load: " + why;
         return false;
+    }
+    // What loads but could never be won: a root without a target, or one whose target cannot die.
+    std::set<std::string> listed;
+    for (const Json& o : scene["objects"])
+        if (o.value("name", "") == "LevelManager")
+            for (const std::string& list : kLists)
+                for (const Json& n : o["components"][0].value(list, Json::array())) listed.insert(n.get<std::string>());
+    for (const auto& root : staged->roots) {
+        if (!listed.count(root->name)) continue;
+        pf::Transform* side = root->transform()->Find("EnemyTaskObj");
+        int targets = 0;
+        for (int i = 0; side && i < side->childCount(); ++i) {
+            pf::GameObject* go = side->GetChild(i)->gameObject();
+            const BaseUnit* u = go->GetComponent<BaseUnit>();
+            const bool target = u && u->campType == CampType::Enemy &&
+                                (u->enemyCampType == EnemyCampType::Enemy || u->enemyCampType == EnemyCampType::Boss);
+            if (!target || !go->activeSelf()) continue;
+            if (go->GetComponent<HelicopterCtr>()) {
+                error = level + " " + root->name + " " + go->name +
+                        ": a helicopter cannot be destroyed, so as a target it makes the root unwinnable (give it "
+                        "the role Action)";
+                return false;
+            }
+            ++targets;
+        }
+        if (targets == 0) {
+            error = level + " " + root->name + ": no target under EnemyTaskObj, so the root could never be won";
+            return false;
+        }
     }
     return true;
 }

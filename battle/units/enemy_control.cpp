@@ -243,6 +243,11 @@ void EnemyControl::SearchTarget() {
         const Vector3 tp = t->transform()->position();
         if (p && !p->isPathMove && !p->isPathfind) {
             transform()->SetPosition(Vector3::MoveTowards(transform()->position(), tp, p->MoveSpeed * dt));
+            // Off the mesh nothing else turns it: it faces where it steps.
+            const Vector3 look = tp - transform()->position();
+            if (look.sqrMagnitude() > 1e-10f)
+                transform()->SetRotation(
+                    pf::Quaternion::Slerp(transform()->rotation(), pf::Quaternion::LookRotation(look), p->RotateSpeed * dt));
         }
         const float d = Vector3::Distance(transform()->position(), tp);
         if (d < AttackRange) {

@@ -4,7 +4,6 @@
 #include "battle/weapon/weapon_control.h"
 #include "core/constant.h"
 #include "core/constant_config.h"
-#include "menus/base/base_pages.h"
 #include "menus/base/build_view_ui.h"
 #include "menus/base/chest_view_ui.h"
 #include "menus/base/label_ui_ctr.h"
@@ -12,6 +11,9 @@
 #include "menus/base/unlock_view_ui.h"
 #include "menus/level_loop/level_loop.h"
 #include "menus/level_loop/start_view_ui.h"
+#include "menus/shop/new_ship_view_ui.h"
+#include "menus/shop/ship_view_ui.h"
+#include "menus/shop/upgrade_view_ui.h"
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/numtext.h"
@@ -32,6 +34,9 @@ PF_COMPONENT(BuildManager) {
     r.Field("chestViewUI", &BuildManager::chestViewUI);
     r.Field("labelUICtr", &BuildManager::labelUICtr);
     r.Field("rewardUnlockCtr", &BuildManager::rewardUnlockCtr);
+    r.Field("shipViewUI", &BuildManager::shipViewUI);
+    r.Field("newshipViewUI", &BuildManager::newshipViewUI);
+    r.Field("upgradeViewUI", &BuildManager::upgradeViewUI);
 }
 
 namespace {
@@ -41,21 +46,6 @@ void FindOn(const Transform* parent, const char* child, pf::Handle<T>& field) {
     if (field) return;
     if (Transform* t = parent->Find(child))
         if (T* c = t->gameObject()->GetComponent<T>()) field = c;
-}
-
-void FindObject(const Transform* parent, const char* child, pf::Handle<GameObject>& field) {
-    if (field) return;
-    if (Transform* t = parent->Find(child)) field = t->gameObject();
-}
-
-// The first component on the object that implements the page interface.
-template <class I>
-I* PageOf(const pf::Handle<GameObject>& page) {
-    GameObject* g = page.get();
-    if (!g) return nullptr;
-    for (const auto& c : g->components())
-        if (I* i = dynamic_cast<I*>(c.get())) return i;
-    return nullptr;
 }
 
 const WeaponData* RowOf(const std::vector<WeaponData>& rows, int index) {
@@ -117,21 +107,20 @@ void BuildManager::FindScreens() {
     FindOn(me, "Chest", chestViewUI);
     FindOn(me, "LabelUI", labelUICtr);
     FindOn(me, "UnlockPro", rewardUnlockCtr);
-    FindObject(me, "Upgrade", upgradeViewUI);
-    FindObject(me, "NewShip", newshipViewUI);
-    FindObject(me, "Ship", shipViewUI);
+    FindOn(me, "Upgrade", upgradeViewUI);
+    FindOn(me, "NewShip", newshipViewUI);
+    FindOn(me, "Ship", shipViewUI);
     // The A and B variants show the armoury; their weapon list goes.
     if (VariantAB() && shipViewUI) {
-        pf::Destroy(shipViewUI.get());
+        if (Transform* ship = me->Find("Ship")) pf::Destroy(ship->gameObject());
         shipViewUI.reset();
     }
 }
 
-GameObject* BuildManager::WeaponPageObject() const { return (VariantAB() ? newshipViewUI : shipViewUI).get(); }
-
-WeaponPage* BuildManager::weaponPage() const { return PageOf<WeaponPage>(VariantAB() ? newshipViewUI : shipViewUI); }
-
-UpgradePanel* BuildManager::upgradePanel() const { return PageOf<UpgradePanel>(upgradeViewUI); }
+GameObject* BuildManager::WeaponPageObject() const {
+    if (VariantAB()) return newshipViewUI ? newshipViewUI->gameObject() : nullptr;
+    return shipViewUI ? shipViewUI->gameObject() : nullptr;
+}
 
 void BuildManager::Start() {
     const CamPos mode = Constant::CamPositionRotation;

@@ -18,8 +18,9 @@ class LabelUICtr;
 class RewardUnlockCtr;
 class StartViewUI;
 class UnlockViewUI;
-class UpgradePanel;
-class WeaponPage;
+class NewShipViewUI;
+class ShipViewUI;
+class UpgradeViewUI;
 
 class BuildManager : public pf::Component, public BaseSceneManager {
 public:
@@ -35,12 +36,9 @@ public:
     pf::Handle<LabelUICtr> labelUICtr;                // child "LabelUI": the tab bar
     pf::Handle<RewardUnlockCtr> rewardUnlockCtr;      // child "UnlockPro"
 
-    // The weapon tab's pages and the upgrade panel belong to the shop: "Ship" (weapon list), "NewShip"
-    // (armoury of "BaseA"/"BaseB") and "Upgrade". Found at creation as the objects of those names and the
-    // component on each implementing WeaponPage / UpgradePanel (a PagePlaceholder until the shop lands).
-    pf::Handle<pf::GameObject> shipViewUI;
-    pf::Handle<pf::GameObject> newshipViewUI;
-    pf::Handle<pf::GameObject> upgradeViewUI;
+    pf::Handle<ShipViewUI> shipViewUI;                // child "Ship": the weapon tab of "Base", "BaseC", "BaseD"
+    pf::Handle<NewShipViewUI> newshipViewUI;          // child "NewShip": the weapon tab of "BaseA", "BaseB"
+    pf::Handle<UpgradeViewUI> upgradeViewUI;          // child "Upgrade"
 
     // Run-time state.
     pf::Handle<pf::GameObject> _weapon;            // the weapon of the display
@@ -54,13 +52,11 @@ public:
     // "BaseA" and "BaseB" read the A weapon table and the B reward table, and show the armoury.
     static bool VariantAB();
 
-    // The page of the weapon tab in this variant, and the component behind it (none for an empty page).
+    // The object of the weapon tab's page in this variant (the armoury in "BaseA"/"BaseB"), if any.
     pf::GameObject* WeaponPageObject() const;
-    WeaponPage* weaponPage() const;
-    UpgradePanel* upgradePanel() const;
 
     // Rebuilds the weapon display for the equipped weapon.
-    void CreateWeapon();
+    void CreateWeapon() override;
     // Loads the next level: "Lv" + the saved level, or the next looped level past the last one.
     void StartGame() override;
     // A short message for 2 s; dropped while another shows.

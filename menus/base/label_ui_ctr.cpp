@@ -1,12 +1,14 @@
 #include "menus/base/label_ui_ctr.h"
 
 #include "core/constant.h"
-#include "menus/base/base_pages.h"
 #include "menus/base/build_manager.h"
 #include "menus/base/build_view_ui.h"
 #include "menus/base/reward_unlock_ctr.h"
 #include "menus/level_loop/start_view_ui.h"
 #include "menus/menu_events.h"
+#include "menus/shop/new_ship_view_ui.h"
+#include "menus/shop/ship_view_ui.h"
+#include "menus/shop/upgrade_view_ui.h"
 #include "platform/registry.h"
 #include "platform/ui/ui_event.h"
 
@@ -69,7 +71,7 @@ void LabelUICtr::IsShowOrHide() {
     if (StartViewUI* s = m->startViewUI.get()) s->gameObject()->SetActive(CombatShowL);
     if (BuildViewUI* b = m->buildViewUI.get()) b->gameObject()->SetActive(BaseShowL);
     if (GameObject* w = m->WeaponPageObject()) w->SetActive(WeaponShowL);
-    if (UpgradePanel* u = m->upgradePanel()) u->SetShowOrHide(false);
+    if (UpgradeViewUI* u = m->upgradeViewUI.get()) u->SetShowOrHide(false);
 }
 
 void LabelUICtr::SetRedTip() {
@@ -121,7 +123,11 @@ void LabelUICtr::Select(Tab tab) {
     if (!m) return;
     switch (tab) {
         case Tab::Weapon:
-            if (WeaponPage* p = m->weaponPage()) p->SetAnime();
+            if (BuildManager::VariantAB()) {
+                if (NewShipViewUI* p = m->newshipViewUI.get()) p->SetAnime();
+            } else if (ShipViewUI* p = m->shipViewUI.get()) {
+                p->SetAnime();
+            }
             ShowWidget(m, false);
             if (!Constant::Instance().IsGetNewWeapon) Show(ImgNew, false);
             break;

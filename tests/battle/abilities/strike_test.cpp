@@ -8,6 +8,8 @@
 #include "battle/abilities/bullet_ctr.h"
 #include "battle/camera/camera_control.h"
 #include "battle/hud/game_view_ui.h"
+#include "platform/animator.h"
+#include "platform/prefs.h"
 #include "platform/time.h"
 #include "tests/battle/edited_level.h"
 
@@ -31,6 +33,7 @@ protected:
     void LoadLv1(const std::function<void(Json&)>& more = {}) {
         LoadEdited("Lv1", 1, [&](Json& s) {
             Json& lm = Root(s, "LevelManager");
+            lm["components"][0].erase("TotalTaskListA");  // "BaseA" plays Task1 here, whose units the tests move
             Child(lm, "BomberNode")["position"] = {-30, 30, -60};
             Child(lm, "FighterNode")["position"] = {30, 30, -70};
             Child(lm, "RocketMissileNode")["position"] = {-20, 0, -40};
@@ -321,6 +324,69 @@ TEST_F(Strike, WithoutAProjectileTheStrikeReportsFalseAndLeavesTheChargeAlone) {
     EXPECT_TRUE(a->bulletList.empty());
     Step(static_cast<int>(5.0f / kDt));
     EXPECT_TRUE(Strikes("ended").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Strike, TheButtonChargesShowsReadyWithItsAnimationAndCallsTheStrikeIn) {
+    LoadLv1();
+    GameViewUI* h = hud();
+    ASSERT_TRUE(h && h->btnAbility);
+    pf::Animator* ani = h->btnAbility->GetComponent<pf::Animator>();
+    ASSERT_TRUE(ani);
+    EXPECT_FALSE(ani->enabled());
+    // 20 s of charge.
+    Step(static_cast<int>(19.9f / kDt));
+    EXPECT_FALSE(h->AbilityCooldownComplete);
+    ASSERT_TRUE(StepUntil([&] { return h->AbilityCooldownComplete; }, 1));
+    EXPECT_TRUE(ani->enabled());
+    EXPECT_EQ(ani->GetCurrentAnimatorStateInfo(0).name, "AbilityBtnAni");
+    EXPECT_TRUE(h->btnAbility->activeInHierarchy());
+    EXPECT_TRUE(h->btnAbility->transform()->Find("yindao")->gameObject()->activeSelf());  // first use
+    h->ClickAbility();
+    EXPECT_FALSE(ani->enabled());
+    EXPECT_FALSE(h->btnAbility->activeSelf());
+    EXPECT_EQ(pf::PlayerPrefs::GetInt("AbilityNum", 0), 1);
+    EXPECT_TRUE(CameraControl::intance->IsAbilityConduct);
+    EXPECT_EQ(Strikes("called").size(), 1u);
+    // Still charged until the strike ends; then the charge starts again from nothing.
+    ASSERT_TRUE(StepUntil([&] { return When("ended") >= 0; }));
+    EXPECT_FALSE(h->AbilityCooldownComplete);
+    EXPECT_LT(h->AbilityCurTime, 0.1f);
+}
+
+TEST_F(Strike, TheChargeWaitsOutAShellInFlight) {
+    LoadLv1();
+    GameViewUI* h = hud();
+    ASSERT_TRUE(h);
+    Step(static_cast<int>(19.0f / kDt));
+    h->ClickShootBtn();  // the controls hide while the shell flies
+    ASSERT_TRUE(h->IsShooting);
+    Step(static_cast<int>(1.5f / kDt));
+    EXPECT_FALSE(h->AbilityCooldownComplete);
+    ASSERT_TRUE(StepUntil([&] { return !h->IsShooting; }));
+    Step(2);
+    EXPECT_TRUE(h->AbilityCooldownComplete);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Strike, AStrikeWhoseTargetIsGoneBeforeTheLandingEndsOnceAndHandsTheCameraBack) {
+    LoadLv1();
+    BaseAbility* a = Call(kMissile, "Tank_1");
+    ASSERT_TRUE(a);
+    pf::DestroyImmediate(engine->scene()->FindObject("Tank_1", true));
+    ASSERT_TRUE(StepUntil([&] { return When("ended") >= 0; }));
+    EXPECT_NEAR(When("ended") - When("arrived"), 3.0f, 1.5f * kDt);
+    Step(static_cast<int>(2.0f / kDt));
+    EXPECT_EQ(Strikes("ended").size(), 1u);
+    EXPECT_FALSE(CameraControl::intance->IsAbilityConduct);
+    EXPECT_EQ(CameraControl::intance->pose(), "overlook");
+    EXPECT_FALSE(hud()->IsShooting);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // scene and template loads, and a description that would not load is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,7 +39,9 @@ protected:
 
 TEST_F(LevelDescriptions, EveryCommittedLevelSceneIsItsDescriptionExpanded) {
     const auto names = levels::DescribedLevels(Assets());
-    ASSERT_FALSE(names.empty());
+    ASSERT_GE(names.size(), 30u);
+    for (int n = 1; n <= 30; ++n)
+        EXPECT_NE(std::find(names.begin(), names.end(), "Lv" + std::to_string(n)), names.end()) << "Lv" << n;
     for (const std::string& level : names) {
         pf::Json scene;
         std::string error;
@@ -64,7 +67,7 @@ TEST_F(LevelDescriptions, EverySceneAndTemplateLoads) {
             ++templates;
         }
     }
-    EXPECT_GE(scenes, 14);
+    EXPECT_GE(scenes, 30 + 8 + 3);  // the levels, the bases, start, load and the reward stage
     EXPECT_GE(templates, 40);
 }
 
@@ -136,6 +139,13 @@ TEST_F(LevelDescriptions, ADescriptionThatWouldNotLoadIsRefusedWithItsReason) {
         {"two units of a name", [](Json& d) { d["roots"][0]["enemies"][1]["name"] = "Soldier_1"; },
          "a second object named"},
         {"shells below one", [](Json& d) { d["roots"][0]["shells"] = 0; }, "shells"},
+        {"helicopter as a target",
+         [](Json& d) {
+             d["roots"][1]["enemies"].push_back(Json::parse(
+                 R"({"unit": "Helicopter", "at": [0, 10, 30], "components": [{"type": "HelicopterCtr", "campType": "Enemy", "enemyCampType": "Enemy"}]})"));
+         },
+         "a helicopter cannot be destroyed"},
+        {"no target", [](Json& d) { d["roots"][1]["enemies"] = Json::array(); }, "no target under EnemyTaskObj"},
         {"plain object without a name", [](Json& d) { d["objects"] = Json::parse(R"([{"at": [1, 1]}])"); },
          "needs a \"name\""},
         {"typo in the camera", [](Json& d) { d["camera"] = {{"paht", Json::array()}}; }, "unknown key \"paht\""},
