@@ -93,6 +93,8 @@ TEST_F(HostileInput, EachIsRefusedWithItsMessageAndStatusAndTheStoreIsLeftAsItWa
         {"--frames 99999999999999999999", 2, "--frames needs a count"},
         {"--frames -1", 2, "--frames needs a count"},
         {"--frames 1e3", 2, "--frames needs a count"},
+        {"--sdk-init inf", 2, "--sdk-init: "},
+        {"--video-delay inf", 2, "--video-delay: "},
         {"--script " + s + "nan.txt", 2, "line 1: at needs a time"},
         {"--script " + s + "inf.txt", 2, "line 1: at needs a time"},
         {"--script " + s + "plusnan.txt", 2, "line 1: bad delay +nan"},
