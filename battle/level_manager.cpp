@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/abilities/base_ability.h"
 #include "battle/camera/camera_control.h"
 #include "battle/config_data.h"
 #include "battle/hud/game_view_ui.h"
+#include "battle/units/base_army.h"
 #include "battle/units/npc_path.h"
 #include "battle/view_manager.h"
 #include "core/constant.h"
@@ -252,11 +254,37 @@ void LevelManager::CreateAbilityObj(GameObject* targetPos) {
     const pf::Template* t = pf::Resources::LoadTemplate(row->PrefabPath);
     if (!t) return;
     GameObject* copy = pf::Instantiate(t);
+    BaseAbility* ability = FindAbility(copy);
+    if (!ability) {
+        pf::LogError("ability " + row->PrefabPath + " carries no BaseAbility");
+        return;
+    }
     GameObject* node = row->name == BomberName ? BomberNode.get()
                        : row->name == FighterName ? FighterNode.get()
                        : row->name == RocketMissileName ? RocketMissileNode.get() : nullptr;
-    if (node) copy->transform()->SetPosition(node->transform()->position());
-    (void)targetPos;  // the ability's own targeting joins with the ability classes
+    if (!node) return;
+    // The camera point: the node's own for the bomber, the copy's for the others; the node without one.
+    pf::Transform* camHolder = row->name == BomberName ? node->transform() : copy->transform();
+    pf::Transform* camPoint = camHolder->Find("CameraPos");
+    if (!camPoint) camPoint = node->transform();
+    const Vector3 n = node->transform()->position();
+    if (row->name == RocketMissileName) copy->transform()->SetPosition(n);
+    else copy->transform()->SetPosition({n.x, ability->FlyHieght, n.z});
+    // The three completions alike: the camera follows the first projectile once it exists.
+    Handle<BaseAbility> self(ability);
+    ability->SetTarget(targetPos ? targetPos->transform() : nullptr, [self](bool isShoot) {
+        BaseAbility* a = self.get();
+        if (!a) return;
+        if (!isShoot) {
+            a->isChangeTarget = false;
+            return;
+        }
+        if (a->bulletList.empty()) return;
+        a->isChangeTarget = true;
+        if (CameraControl* cam = CameraControl::intance.get())
+            if (GameObject* first = a->bulletList[0].get()) cam->AgainSetTarget(first->transform());
+    });
+    if (CameraControl* cam = CameraControl::intance.get()) cam->SetAbilityConduct(copy->transform(), camPoint->position());
 }
 
 void LevelManager::CreateArmyObj() {
@@ -273,7 +301,9 @@ void LevelManager::CreateArmyObj() {
     GameObject* node = row->name == ArmedName ? ArmyArmedNode.get()
                        : row->name == TankName ? ArmyTankNode.get()
                        : row->name == AircraftName ? ArmyAircraftNode.get() : nullptr;
-    if (node) copy->transform()->SetPosition(node->transform()->position());
+    if (!node) return;
+    copy->transform()->SetPosition(node->transform()->position());
+    if (BaseArmy* army = copy->GetComponent<BaseArmy>()) army->Create();
 }
 
 GameObject* LevelManager::SearchTarget(CampType camptype, GameObject* unit, float attackRange) {

@@ -34,11 +34,12 @@ bool RemoveFrom(std::vector<Handle<BaseUnit>>& list, BaseUnit* u) {
 // The units of a list that are still alive, so a death inside the loop cannot shift it.
 std::vector<Handle<BaseUnit>> Snapshot(const std::vector<Handle<BaseUnit>>& list) { return list; }
 
-void EmitExplosion(const char* source, Vector3 c, float r, BaseUnit* direct, const std::vector<BaseUnit*>& hit) {
+void EmitExplosion(const char* source, Vector3 c, float r, float damage, BaseUnit* direct,
+                   const std::vector<BaseUnit*>& hit) {
     if (!pf::Events::listening()) return;
     pf::Json names = pf::Json::array();
     for (BaseUnit* u : hit) names.push_back(u->gameObject()->name);
-    pf::Json f{{"source", source}, {"centre", {c.x, c.y, c.z}}, {"radius", r}, {"units", names}};
+    pf::Json f{{"source", source}, {"centre", {c.x, c.y, c.z}}, {"radius", r}, {"damage", damage}, {"units", names}};
     f["direct"] = direct ? pf::Json(direct->gameObject()->name) : pf::Json(nullptr);
     pf::Events::Emit("explosion", f);
 }
@@ -66,13 +67,13 @@ void LevelManager::MakeDamage(BaseUnit* m_control, Vector3 centerPos, float m_Ra
             if (Flat(p, centerPos) < m_Radius && std::fabs(p.y - centerPos.y) < 1) hit.push_back(u);
         }
         if (hit.empty()) {
-            EmitExplosion("blast", centerPos, m_Radius, m_control, hit);
+            EmitExplosion("blast", centerPos, m_Radius, damage, m_control, hit);
             if (GameViewUI* hud = Hud()) hud->ShowMissRange();
             pf::Events::Emit("miss", {{"centre", {centerPos.x, centerPos.y, centerPos.z}}});
             return;
         }
     }
-    EmitExplosion("blast", centerPos, m_Radius, m_control, hit);
+    EmitExplosion("blast", centerPos, m_Radius, damage, m_control, hit);
     std::vector<Handle<BaseUnit>> handles(hit.begin(), hit.end());
     for (auto& h : handles) {
         BaseUnit* u = h.get();
@@ -92,7 +93,7 @@ void LevelManager::MakeDamage(BaseUnit* m_control, Vector3 centerPos, float m_Ra
         BaseUnit* u = h.get();
         if (u && u != m_control && Flat(u->transform()->position(), centerPos) < m_Radius) hit.push_back(u);
     }
-    EmitExplosion("splash", centerPos, m_Radius, m_control, hit);
+    EmitExplosion("splash", centerPos, m_Radius, damage, m_control, hit);
     std::vector<Handle<BaseUnit>> handles(hit.begin(), hit.end());
     for (auto& h : handles)
         if (BaseUnit* u = h.get()) u->MakeDamage(damage, Vector3::zero(), Vector3::zero(), false);
@@ -135,7 +136,7 @@ void LevelManager::BoomCheckUnit(Vector3 pos, float disRange, float damage, bool
         if (SelfBoom_IsOnlyRoleUnit && u->unitCampType != UnitCampType::Person) continue;
         hit.push_back(u);
     }
-    EmitExplosion("self", pos, disRange, nullptr, hit);
+    EmitExplosion("self", pos, disRange, damage, nullptr, hit);
     std::vector<Handle<BaseUnit>> handles(hit.begin(), hit.end());
     for (auto& h : handles)
         if (BaseUnit* u = h.get()) u->MakeDamage(damage, Vector3::zero(), pos, false);

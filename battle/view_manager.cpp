@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 
 using pf::GameObject;
 
@@ -120,6 +121,8 @@ void ViewManager::ShowTipNow(const std::string& str, bool replace) {
     }
     tip->SetActive(true);
     tipText_ = str;
+    // The player reads the first text among the tip's children; without one only the log has it.
+    if (pf::Text* label = tip->GetComponentInChildren<pf::Text>(true)) label->text = str;
     pf::Events::Emit("tip", {{"text", str}});
     // A newer tip owns the hide; the older hide is dropped.
     tipHide_.Stop();
@@ -132,7 +135,9 @@ void ViewManager::ShowTipNow(const std::string& str, bool replace) {
 
 std::string ViewManager::CurrentTip() const {
     GameObject* tip = tipObj.get();
-    return tip && tip->activeSelf() ? tipText_ : std::string();
+    if (!tip || !tip->activeSelf()) return {};
+    const pf::Text* label = tip->GetComponentInChildren<pf::Text>(true);
+    return label ? label->text : tipText_;
 }
 
 GameObject* ViewManager::CreateStartTip() {

@@ -179,12 +179,21 @@ bool DataManager::LoadStoredRecord() {
     const std::string text = Prefs::GetString("JsonData");
     Data d = FirstRunRecord(c);
     std::string error;
-    if (!pf::FromJsonText(text, d, &error)) {
+    pf::ReadIssues issues;
+    if (!pf::FromJsonText(text, d, &error, &issues)) {
         KeepCorruptRecord(text);
         const std::string where = corruptRecordPath_.empty() ? "in memory" : "in " + corruptRecordPath_;
         pf::LogWarning("JsonData could not be read (" + error + "); it was kept " + where +
                        " and progress starts anew");
         return false;
+    }
+    if (!issues.list.empty()) {
+        // The next save writes the mended record over this one: keep it as it was.
+        KeepCorruptRecord(text);
+        const std::string where = corruptRecordPath_.empty() ? "in memory" : "in " + corruptRecordPath_;
+        for (const pf::ReadIssue& i : issues.list)
+            pf::LogWarning("JsonData field " + i.path + " could not be read and was " + i.fix +
+                           " (a missing field takes its first-run value); the stored record was kept " + where);
     }
     AddMissingRows(d, c);
     Repair(d, c, ConstantConfig::Instance());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -76,7 +77,11 @@ const Point* FlowGrid::GetPoint(int x, int y) const {
 }
 
 bool FlowGrid::Owns(const Point* p) const {
-    return p && Inside(p->Index, p->Indey) && &cells_[Cell(*p)] == p;
+    // By address first: a point from elsewhere (another grid, a freed one) is never read.
+    if (!p || cells_.empty()) return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(p), first = reinterpret_cast<std::uintptr_t>(cells_.data());
+    if (at < first || at >= first + cells_.size() * sizeof(Point) || (at - first) % sizeof(Point) != 0) return false;
+    return true;
 }
 
 int FlowGrid::GetMask(pf::Vector3 p, pf::Vector3 origin) {

@@ -29,6 +29,7 @@ Engine* Engine::current() { return g_current; }
 
 Engine::Engine(EngineOptions options)
     : assetsDir_(options.assetsDir.empty() ? Resources::DefaultAssetsDir() : options.assetsDir),
+      navCacheDir_(std::move(options.navCacheDir)),
       prefs_(options.prefs ? options.prefs : std::make_shared<PrefStore>()),
       realClock_(std::move(options.realClock)),
       utcClock_(std::move(options.utcClock)) {
@@ -337,6 +338,12 @@ bool Engine::LoadSceneNow(const std::string& name) {
         if (startupHook_) startupHook_();
     }
     return true;
+}
+
+const char* Engine::InputCover() const {
+    for (const auto& m : modules_)
+        if (const char* cover = m->InputCover()) return cover;
+    return nullptr;
 }
 
 void Engine::Step(float dt) {

@@ -34,6 +34,8 @@ public:
     virtual void Render() {}
     virtual void SceneUnloading(Scene& scene) {}
     virtual void SceneLoaded(Scene& scene) {}
+    // A modal screen of this module (an advert) that takes the finger: its name, or null when none shows.
+    virtual const char* InputCover() const { return nullptr; }
 };
 
 struct ModuleRegistration {
@@ -57,6 +59,7 @@ struct EngineOptions {
     // Seconds since start-up; empty: the sum of unscaled frame times (deterministic headless runs).
     std::function<double()> realClock;
     std::function<int64_t()> utcClock;  // empty: the system clock
+    std::string navCacheDir;        // where baked navigation meshes are kept; empty: baked at every load
 };
 
 class Engine {
@@ -78,8 +81,12 @@ public:
 
     Scene* scene() const { return scene_.get(); }
     const std::string& assetsDir() const { return assetsDir_; }
+    const std::string& navCacheDir() const { return navCacheDir_; }
     PrefStore& prefs() { return *prefs_; }
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }
+
+    // What covers the game's input now (see EngineModule::InputCover), or null.
+    const char* InputCover() const;
 
     // Safe from any thread: runs at the start of the next frame on the main thread.
     void Post(std::function<void()> fn);
@@ -126,6 +133,7 @@ private:
     bool BuildScene(const std::string& name);
 
     std::string assetsDir_;
+    std::string navCacheDir_;
     std::shared_ptr<PrefStore> prefs_;
     std::function<double()> realClock_;
     std::function<int64_t()> utcClock_;

@@ -24,7 +24,10 @@ InputState& state() {
 class InputModule : public EngineModule {
 public:
     InputModule() { Input::Reset(); }
-    void Input() override { pf::Input::BeginFrame(); }
+    void Input() override {
+        const Engine* e = Engine::current();
+        pf::Input::BeginFrame(e && e->InputCover());
+    }
 };
 }  // namespace
 PF_MODULE(InputModule, -100);
@@ -61,11 +64,15 @@ KeyCode Input::KeyFromName(const std::string& n) {
     return KeyCode::None;
 }
 
-void Input::BeginFrame() {
+void Input::BeginFrame(bool covered) {
     InputState& s = state();
     s.frame.swap(s.pending);
     s.pending.clear();
     s.down = s.up = false;
+    if (covered) {
+        s.frame.clear();
+        s.pendingKeys.clear();
+    }
     for (const auto& e : s.frame) {
         s.position = e.position;
         if (e.kind == PointerEvent::Kind::Down) { s.down = true; s.button = true; }

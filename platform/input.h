@@ -36,7 +36,9 @@ public:
         enum class Kind { Down, Move, Up } kind;
         Vector2 position;
     };
-    static void BeginFrame();
+    // covered: a modal screen takes the finger, so the events injected since the last frame never reach
+    // the game (a press held from before keeps its state).
+    static void BeginFrame(bool covered = false);
     // The pointer events injected since the last frame, in order (the UI router consumes them).
     static const std::vector<PointerEvent>& frameEvents();
     static void Reset();

@@ -1,5 +1,7 @@
 #include "platform/random.h"
 
+#include <cmath>
+
 namespace pf {
 namespace {
 // SplitMix64 seeded xorshift: small, fast and the same on every platform.
@@ -27,5 +29,13 @@ float Random::value() {
 }
 
 float Random::Range(float a, float b) { return a + (b - a) * value(); }
+
+Vector3 Random::onUnitSphere() {
+    // Uniform in height and in angle round the axis: uniform over the sphere.
+    const float z = Range(-1.0f, 1.0f);
+    const float angle = Range(0.0f, 2.0f * Mathf::PI);
+    const float r = std::sqrt(std::fmax(0.0f, 1.0f - z * z));
+    return Vector3{r * std::cos(angle), r * std::sin(angle), z}.normalized();
+}
 
 }  // namespace pf

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/math.h"
+
 namespace pf {
 
 class Random {
@@ -13,6 +15,8 @@ public:
     // Inclusive of both ends.
     static float Range(float a, float b);
     static float value();  // [0, 1]
+    // A uniformly drawn direction of length 1.
+    static Vector3 onUnitSphere();
 };
 
 }  // namespace pf

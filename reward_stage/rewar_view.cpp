@@ -46,12 +46,14 @@ void RewarView::BigShowBtn() {
 }
 
 void RewarView::OpenFire() {
-    if (const pf::Camera* cam = pf::Camera::main()) {
-        const pf::Ray ray = cam->ScreenPointToRay(Vector3(pf::Screen::width() / 2.0f, pf::Screen::height() / 2.0f, 0));
-        pf::RaycastHit hit;
-        if (pf::Physics::Raycast(ray, hit))
-            if (ViewEventManage* bus = ViewEventManage::Instance()) bus->Distribution("OpenFire", hit.point);
-    }
+    const pf::Camera* cam = pf::Camera::main();
+    if (!cam) return;
+    const pf::Ray ray = cam->ScreenPointToRay(Vector3(pf::Screen::width() / 2.0f, pf::Screen::height() / 2.0f, 0));
+    pf::RaycastHit hit;
+    // Nothing under the crosshair: no salvo, so nothing would ever give the button back.
+    if (!pf::Physics::Raycast(ray, hit)) return;
+    // Hidden before the order: a salvo that ends inside it gives them back at once.
     if (Zhunxing) Zhunxing->SetActive(false);
     if (btnopenfire) btnopenfire->SetActive(false);
+    if (ViewEventManage* bus = ViewEventManage::Instance()) bus->Distribution("OpenFire", hit.point);
 }

@@ -36,11 +36,11 @@ void RewardBulletMove::Update() {
 }
 
 void RewardBulletMove::OnTriggerEnter(pf::Collider* other) {
-    if (spent_ || !other) return;
+    // Every contact counts, also a second one in the step that destroys the bullet.
+    if (!other) return;
     pf::GameObject* hitObj = other->gameObject();
     const Vector3 at = transform()->position();
     if (hitObj->CompareTag("GameController") && hitObj->name == "head") {
-        spent_ = true;
         if (NpcBase* npc = hitObj->GetComponentInParent<NpcBase>()) {
             npc->ReDamage(headdamage, at);
             if (npc->Hp <= 0) {
@@ -56,7 +56,6 @@ void RewardBulletMove::OnTriggerEnter(pf::Collider* other) {
         return;
     }
     if (hitObj->CompareTag("GameController")) {
-        spent_ = true;
         NpcBase* npc = hitObj->GetComponent<NpcBase>();
         if (!npc) {
             pf::Destroy(gameObject());
@@ -71,7 +70,6 @@ void RewardBulletMove::OnTriggerEnter(pf::Collider* other) {
         pf::Destroy(gameObject());
         return;
     }
-    spent_ = true;
     Impact(DiTx, "di");
 }
 

@@ -29,7 +29,6 @@ protected:
 
 private:
     void Impact(const pf::Template* effect, const char* sound);
-    bool spent_ = false;  // one contact per bullet, even when two arrive in one step
 };
 
 class RewardNpcBulletMove : public pf::Component {

@@ -109,10 +109,10 @@ void RewardCameraCtr::SwitchCamera(const CameraData& data) {
             ShowWeapon(false);
             break;
         case 1:
+            // Nothing to ride (an empty battery, a shell without a mount) waits in step 3 like a shell gone,
+            // so one salvo never overlaps the next.
             MoveTrget = data.trget;
             isShake = false;
-            // Nothing to ride (an empty battery, a shell without a mount): back to the look at once.
-            if (!MoveTrget) ResetCamera();
             break;
         case 0:
             pf::Tween::KillTarget(transform());
@@ -122,7 +122,7 @@ void RewardCameraCtr::SwitchCamera(const CameraData& data) {
             break;
         default: break;
     }
-    if (Stpe == data.Stpe) EmitStep();  // a reset at once has told its own step
+    EmitStep();
 }
 
 void RewardCameraCtr::ResetCamera() {

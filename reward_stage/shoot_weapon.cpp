@@ -58,7 +58,7 @@ void ShootWeaponManage::OpenFire(Vector3 p) {
     data.trget = ShootInitCamera;
     PostCamera(data);
     if (shootWeapons.empty()) {
-        // No shell to ride: the camera goes back at once rather than waiting in the salvo pose for ever.
+        // No shell to ride: the camera comes back as after a shell, rather than waiting in the salvo pose for ever.
         data.Stpe = 1;
         data.trget = nullptr;
         PostCamera(data);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "battle/abilities/base_ability.h"
+#include "battle/abilities/bullet_ctr.h"
 #include "battle/hud/game_view_ui.h"
 #include "battle/camera/grey_filters.h"
 #include "battle/view_manager.h"
@@ -36,6 +38,12 @@ void CopyPose(Transform* to, const Transform* from) {
     to->SetPositionAndRotation(from->position(), from->rotation());
 }
 
+// The chase speed of the ability view: the first projectile's flight speed (0 without one).
+float BulletSpeed(const Transform* bullet) {
+    if (!bullet) return 0;
+    const BaseBullet* b = bullet->gameObject()->GetComponentInChildren<BaseBullet>(true);
+    return b ? b->MoveSpeed : 0;
+}
 }  // namespace
 
 void CameraControl::Awake() {
@@ -102,7 +110,11 @@ void CameraControl::SetInitPosition(CamPos pos) {
                 CameraControl* cam = self.get();
                 if (!cam) return;
                 Transform* s = cam->GetStartCameraPos();
-                if (!s) return;
+                // Without a start pose the bar still comes back: it is the only way out of the base view.
+                if (!s) {
+                    if (UnlockArrived) UnlockArrived();
+                    return;
+                }
                 pf::Handle<Transform> start(s);
                 cam->SetLerpMoveTo(s, nullptr, [self, start] {
                     if (self && start) self->transform()->SetRotation(start->rotation());
@@ -304,41 +316,39 @@ void CameraControl::StepAbility(float dt) {
             if (GameViewUI* hud = vm->gameViewUI.get()) hud->ShowOrHideBtn(false);
         return;
     }
-    CameraAbility* info = nullptr;
-    for (const auto& c : ability->gameObject()->components())
-        if (auto* a = dynamic_cast<CameraAbility*>(c.get())) info = a;
+    BaseAbility* info = FindAbility(ability->gameObject());
     if (!info) return;
     auto lookToward = [&](Vector3 point, float factor) {
         const Quaternion look = Quaternion::LookRotation(point - me->position());
         me->SetRotation(Quaternion::Slerp(me->rotation(), look, factor * dt));
     };
     Transform* bullet = FollowTarget.get();
-    switch (info->abilitType()) {
+    switch (info->abilitType) {
         case AbilityType::Bomber:
         case AbilityType::Missile: {
             Vector3 point = ability->position();
-            if (info->isChangeTarget()) point = bullet ? bullet->position() : abilityLook_;
+            if (info->isChangeTarget) point = bullet ? bullet->position() : abilityLook_;
             lookToward(point, 3.0f);
             break;
         }
         case AbilityType::Fighter: {
-            if (!info->isChangeTarget() || !bullet) {
+            if (!info->isChangeTarget || !bullet) {
                 lookToward(ability->position(), 3.0f);
                 break;
             }
             lookToward(bullet->position(), 6.0f);
-            if (!info->CameraIsFollowAbility()) {
+            if (!info->CameraIsFollowAbility) {
                 DelayTime += dt;
-                if (DelayTime > info->CameraDelayFollowTime()) {
+                if (DelayTime > info->CameraDelayFollowTime) {
                     DelayTime = 0;
-                    info->SetCameraIsFollowAbility(true);
+                    info->CameraIsFollowAbility = true;
                 }
             }
-            if (info->CameraIsFollowAbility()) {
-                me->SetPosition(Vector3::MoveTowards(me->position(), info->OldTargetPos(),
-                                                     info->BulletMoveSpeed(bullet) * dt));
-                if (Vector3::Distance(me->position(), info->OldTargetPos()) < info->FollowDis()) {
-                    info->SetCameraIsFollowAbility(false);
+            if (info->CameraIsFollowAbility) {
+                me->SetPosition(Vector3::MoveTowards(me->position(), info->OldTargetPos,
+                                                     BulletSpeed(bullet) * dt));
+                if (Vector3::Distance(me->position(), info->OldTargetPos) < info->FollowDis) {
+                    info->CameraIsFollowAbility = false;
                     EndAbilityView();
                     targetPos = Vector3::zero();
                 }

@@ -11,23 +11,6 @@
 #include "platform/object.h"
 
 enum class MoveMode { Lerp = 0, Linear = 1 };
-enum class AbilityType { Bomber = 0, Fighter = 1, Missile = 2 };
-
-// What the ability view reads of a called-in ability (the ability component implements it).
-class CameraAbility {
-public:
-    virtual ~CameraAbility() = default;
-    virtual AbilityType abilitType() const = 0;
-    virtual bool isChangeTarget() const = 0;
-    virtual float CameraDelayFollowTime() const = 0;
-    virtual void SetCameraIsFollowAbility(bool follow) = 0;
-    virtual bool CameraIsFollowAbility() const = 0;
-    virtual pf::Vector3 OldTargetPos() const = 0;
-    virtual float FollowDis() const = 0;
-    // MoveSpeed of the ability's bullet (0 when it has none).
-    virtual float BulletMoveSpeed(const pf::Transform* bullet) const = 0;
-};
-
 class CameraControl : public pf::Component {
 public:
     static inline pf::Handle<CameraControl> intance;

@@ -9,6 +9,7 @@
 #include "platform/events.h"
 #include "platform/numtext.h"
 #include "platform/registry.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui_event.h"
 
 PF_COMPONENT(AmmoViewUI) {
@@ -31,10 +32,18 @@ void AmmoViewUI::ShowOrHide(bool type) {
     if (pf::GameObject* v = ViewUI.get()) v->SetActive(type);
 }
 
+void AmmoViewUI::SetWaiting(bool on) {
+    waiting_ = on;
+    // The video button shows it takes no second press until the outcome.
+    if (pf::GameObject* v = ViewUI.get())
+        if (pf::Transform* t = v->transform()->Find("BtnFree"))
+            if (pf::Button* b = t->gameObject()->GetComponent<pf::Button>()) b->interactable = !on;
+}
+
 void AmmoViewUI::ClickFree() {
     ReportManager::Instance().ReportEvent("RV_AmmoUIClick");
     if (waiting_) return;
-    waiting_ = true;
+    SetWaiting(true);
     pf::Handle<AmmoViewUI> self(this);
     KrelmoAdManager::instance().ShowVideo(
         [self](bool complete) {
@@ -46,7 +55,7 @@ void AmmoViewUI::ClickFree() {
 }
 
 void AmmoViewUI::lookVideoSuccess(bool isComplete) {
-    waiting_ = false;
+    SetWaiting(false);
     Outcome(isComplete ? "watched" : "closed");
     if (!isComplete) {
         if (ViewManager* vm = ViewManager::instance.get()) vm->ShowTip("Video not completed playing");
@@ -56,12 +65,14 @@ void AmmoViewUI::lookVideoSuccess(bool isComplete) {
 }
 
 void AmmoViewUI::lookVideoFail() {
-    waiting_ = false;
+    SetWaiting(false);
     Outcome("unavailable");
     if (ViewManager* vm = ViewManager::instance.get()) vm->ShowTip("Video loading failed");
 }
 
 void AmmoViewUI::ClickClose() {
+    // Giving up while the video plays would lose the level and then pay its shells.
+    if (waiting_) return;
     Hide();
     pf::Events::Emit("offer", {{"state", "declined"}});
     if (ViewManager* vm = ViewManager::instance.get()) vm->ShowOverView(false, 0);

@@ -22,6 +22,7 @@ protected:
 private:
     void Grant();
     void Hide();
+    void SetWaiting(bool on);
     // A video is showing: the video button takes no second press until its outcome.
     bool waiting_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "battle/camera/camera_control.h"
+#include "battle/hud/boost_offer.h"
 #include "battle/hud/drag_ui_control.h"
 #include "battle/camera/grey_filters.h"
 #include "battle/hud/hud_util.h"
@@ -17,6 +18,7 @@
 #include "core/data_manager.h"
 #include "core/krelmo_ad_manager.h"
 #include "core/report_manager.h"
+#include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/events.h"
 #include "platform/log.h"
@@ -153,6 +155,7 @@ void GameViewUI::Start() {
         hud::Show(abilityPro, true);
         hud::SetFill(coolDown, 0);
         hud::SetText(txtAbilityPro, "0%");
+        AbilityAnimator(false);
         const auto& rows = ConstantConfig::Instance().abilityData;
         const int i = DataManager::GetAbilityIndex(rows, Constant::Instance().CurUseAbility);
         if (i >= 0 && i < static_cast<int>(rows.size())) {
@@ -343,6 +346,7 @@ void GameViewUI::ClickAbility() {
         hud::Show(StartTip, false);
         hud::Show(btnAbility, false);
         lm->CreateAbilityObj(targets[std::clamp(i, 0, n - 1)]->gameObject());
+        AbilityAnimator(false);
         pf::PlayerPrefs::SetInt("AbilityNum", 1);
         if (btnAbility)
             if (pf::Transform* y = btnAbility->transform()->Find("yindao")) y->gameObject()->SetActive(false);
@@ -352,12 +356,29 @@ void GameViewUI::ClickAbility() {
     PlayAbilityAni();
 }
 
-void GameViewUI::PlayAbilityAni() {}
+void GameViewUI::PlayAbilityAni() { AbilityAnimator(false); }
+
+void GameViewUI::AbilityAnimator(bool on) {
+    pf::Animator* a = btnAbility ? btnAbility->GetComponent<pf::Animator>() : nullptr;
+    if (!a) return;
+    if (!on) {
+        if (a->enabled()) a->SetEnabled(false);
+        return;
+    }
+    a->SetEnabled(true);
+    a->Play("AbilityBtnAni");
+}
 
 void GameViewUI::ShowSkill() {
     if (Constant::Instance().CurLevel < Constant::ShowSkillLevel) return;
-    if (const pf::Template* t = pf::Resources::LoadTemplate("UI/StartRV"))
-        pf::Instantiate(t, transform()->parent());
+    const pf::Template* t = pf::Resources::LoadTemplate("UI/StartRV");
+    if (!t) return;
+    GameObject* offer = pf::Instantiate(t, transform()->parent());
+    BoostOffer* o = offer ? offer->GetComponent<BoostOffer>() : nullptr;
+    if (!o) return;
+    hud::Show(StartTip, false);
+    Obj tip = StartTip;
+    o->CloseBack = [tip] { hud::Show(tip, true); };
 }
 
 void GameViewUI::LaunchArmy() {
@@ -484,6 +505,7 @@ void GameViewUI::Update() {
         const float frac = cd > 0 ? AbilityCurTime / cd : 1.0f;
         hud::SetText(txtAbilityPro, pf::NumText(std::min(100.0f, std::floor(frac * 100))) + "%");
         hud::SetFill(coolDown, frac);
+        if (AbilityCurTime <= cd) AbilityAnimator(false);
         if (AbilityCurTime > cd && !IsShooting) {
             AbilityCooldownComplete = true;
             AbilityCurTime = 0;
@@ -496,6 +518,8 @@ void GameViewUI::Update() {
             hud::SetText(tipText, "Special weapon is ready to fire!");
             if (TypeTip && tipText && TypeTip(tipText.get(), "Special weapon is ready to fire!", nullptr))
                 if (AudioManager* a = AudioManager::instance()) a->AudioPlayByRes("ReadyToFire");
+            AbilityAnimator(true);
+            pf::Events::Emit("strike", {{"state", "ready"}});
             if (pf::PlayerPrefs::GetInt("AbilityNum", 0) == 0 && btnAbility)
                 if (pf::Transform* y = btnAbility->transform()->Find("yindao")) y->gameObject()->SetActive(true);
         }

@@ -98,4 +98,6 @@ private:
     void HeightMove(float scale, float height, float upAlpha, float downAlpha, float frame, float dragSpeed);
     pf::GameObject* CreateMarker(const char* path, pf::Transform* target, int sibling);
     bool OwnsAbility() const;
+    // The ability button's animator: off, or on and playing "AbilityBtnAni".
+    void AbilityAnimator(bool on);
 };

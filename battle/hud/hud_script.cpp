@@ -1,6 +1,8 @@
 // Driver script commands that play the HUD as a player would, through injected finger events only:
 // "aim NAME [DX DZ]" presses the drag area and steers the finger until the crosshair's ground point lies on
-// the object; "fire" lets the shot go the way this scene fires.
+// the object; "fire" lets the shot go the way this scene fires; "ability [S]" waits (at most S seconds on the
+// driver's clock, 30 by default) until the charged ability button shows, then taps it. Every wait is limited
+// from the command's start.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/driver/driver.h"
 #include "platform/driver/script.h"
 #include "platform/input.h"
+#include "platform/numtext.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/time.h"
@@ -144,7 +147,12 @@ private:
 
 class FireCommand : public FingerCommand {
 public:
-    bool Step(pf::Driver&, std::string& failure) override {
+    bool Step(pf::Driver& driver, std::string& failure) override {
+        if (begun_ < 0) begun_ = driver.clock();
+        if (driver.clock() - begun_ > kWaitLimit) {
+            failure = "fire: the controls did not take the shot within 30 s";
+            return true;
+        }
         if (!Settled()) return false;
         GameViewUI* h = Hud();
         if (!h) {
@@ -184,6 +192,44 @@ private:
     }
 
     bool lifted_ = false;
+    double begun_ = -1;
+};
+
+// Taps the ability button once it is charged and shown; the HUD itself calls the strike in.
+class AbilityCommand : public FingerCommand {
+public:
+    explicit AbilityCommand(float limit) : limit_(limit) {}
+
+    bool Step(pf::Driver& driver, std::string& failure) override {
+        if (start_ < 0) start_ = driver.clock();
+        if (driver.clock() - start_ > limit_) {
+            failure = "ability: the button was not ready within " + pf::NumText(limit_) + " s";
+            return true;
+        }
+        if (!Settled()) return false;
+        GameViewUI* h = Hud();
+        if (!h) {
+            failure = "ability: no HUD in this scene";
+            return true;
+        }
+        DragUIControl* area = Area(h);
+        if (area && area->isDrag) {
+            // A finger still on the drag area lets go first, as a player's would.
+            pf::Input::InjectPointerUp(area->CurMovePos);
+            return false;
+        }
+        if (!h->AbilityCooldownComplete || !h->btnAbility || !h->btnAbility->activeInHierarchy()) return false;
+        Vector2 at;
+        std::string why;
+        if (!pf::ResolveClickTarget(h->btnAbility->name, at, why)) return false;  // covered: wait
+        pf::Input::InjectPointerDown(at);
+        pf::Input::InjectPointerUp(at);
+        return true;
+    }
+
+private:
+    float limit_;
+    double start_ = -1;
 };
 
 }  // namespace
@@ -200,10 +246,13 @@ void RegisterHudScriptCommands() {
         }
         float dx = 0, dz = 0;
         if (args.size() == 3) {
+            dx = dz = NAN;
             try {
                 dx = std::stof(args[1]);
                 dz = std::stof(args[2]);
             } catch (...) {
+            }
+            if (!std::isfinite(dx) || !std::isfinite(dz)) {
                 error = "aim: DX and DZ are numbers";
                 return nullptr;
             }
@@ -217,5 +266,25 @@ void RegisterHudScriptCommands() {
             return nullptr;
         }
         return std::make_unique<FireCommand>();
+    });
+    pf::ScriptCommands::Register("ability", [](const std::vector<std::string>& args, std::string& error)
+                                                -> std::unique_ptr<pf::ScriptCommand> {
+        if (args.size() > 1) {
+            error = "ability [S]";
+            return nullptr;
+        }
+        float limit = 30;
+        if (!args.empty()) {
+            limit = -1;
+            try {
+                limit = std::stof(args[0]);
+            } catch (...) {
+            }
+            if (!std::isfinite(limit) || limit < 0 || limit > 1e7f) {
+                error = "ability: S is a number of seconds";
+                return nullptr;
+            }
+        }
+        return std::make_unique<AbilityCommand>(limit);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "battle/anim_play.h"
 #include "battle/camera/camera_control.h"
+#include "battle/destruction/boom_ctr.h"
 #include "battle/hud/game_view_ui.h"
 #include "battle/hud/hp_ui.h"
 #include "battle/level_manager.h"
@@ -242,6 +243,11 @@ void EnemyControl::SearchTarget() {
         const Vector3 tp = t->transform()->position();
         if (p && !p->isPathMove && !p->isPathfind) {
             transform()->SetPosition(Vector3::MoveTowards(transform()->position(), tp, p->MoveSpeed * dt));
+            // Off the mesh nothing else turns it: it faces where it steps.
+            const Vector3 look = tp - transform()->position();
+            if (look.sqrMagnitude() > 1e-10f)
+                transform()->SetRotation(
+                    pf::Quaternion::Slerp(transform()->rotation(), pf::Quaternion::LookRotation(look), p->RotateSpeed * dt));
         }
         const float d = Vector3::Distance(transform()->position(), tp);
         if (d < AttackRange) {
@@ -507,6 +513,7 @@ void EnemyControl::Die(Vector3 pos) {
             if (GameObject* bar = e->HpImg.get()) pf::Destroy(bar);
             if (GameObject* arrow = e->ArrowImg.get()) pf::Destroy(arrow);
             if (e->BurnEffrct) pf::Instantiate(e->BurnEffrct, e->transform()->position(), pf::Quaternion::identity());
+            if (BoomCtr* wreck = e->GetComponent<BoomCtr>()) wreck->SetBoom();
             Show(e->WaterEffect, false);
         }, 1);
     });

@@ -170,7 +170,10 @@ void WeaponControl::CreatorRocketZimu(Vector3 offset, Vector3 drift, const Rocke
     Transform* sp = ShootPos.get();
     GameObject* shell = pf::Instantiate(WeaponRes, sp->position() + offset, sp->rotation());
     Rocket* rocket = RocketOf(shell);
-    if (!rocket) return;
+    if (!rocket) {
+        pf::Destroy(shell);  // a copy that cannot fly would stand in the scene for good
+        return;
+    }
     const Vector3 P = sp->position();
     Vector3 d{TargetPos.x - P.x, 0, TargetPos.z - P.z};
     const float len = d.magnitude();

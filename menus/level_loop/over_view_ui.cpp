@@ -356,6 +356,8 @@ void OverViewUI::ClickOk() {
 void OverViewUI::LookVideoSuccess() { ContinueGame(); }
 
 void OverViewUI::ContinueGame() {
+    // The doubled reward its video decides is paid on this screen, so the next level waits for it.
+    if (videoPending_) return;
     Constant& c = Constant::Instance();
     c.GameState = _GameState::Start;
     if (static_cast<float>(OldLevel) >= c.OpenBuildLvl) {
@@ -377,6 +379,7 @@ void OverViewUI::ContinueGame() {
 }
 
 void OverViewUI::ContinueGameLose() {
+    if (videoPending_) return;
     Constant& c = Constant::Instance();
     c.GameState = _GameState::Start;
     int n = PlayerPrefs::GetInt("Level", 1);

@@ -1,6 +1,7 @@
 // Managers that the level-loop screens call only when they exist: the base scene's manager (tips and the
-// start of the next level when the start screen is its combat tab) and the scripted camera path of a level.
-// Each registers itself through a weak handle when it is created; a dead or missing one is skipped.
+// start of the next level when the start screen is its combat tab). It registers itself through a weak
+// handle when it is created; a dead or missing one is skipped. (A level's scripted camera path is reached
+// through CameraAnimationManagement::Ins, which the battle layer owns.)
 #pragma once
 
 #include <string>
@@ -14,23 +15,15 @@ public:
     virtual ~BaseSceneManager() = default;
     virtual void ShowTip(const std::string& str) = 0;
     virtual void StartGame() = 0;
-};
-
-// What a level's scripted camera path offers the start screen.
-class ScriptedCameraPath {
-public:
-    virtual ~ScriptedCameraPath() = default;
-    virtual void SetPlay(bool play) = 0;
+    // Rebuilds the weapon display after the equipped weapon changed.
+    virtual void CreateWeapon() {}
 };
 
 struct SceneLinks {
     // Set by the base scene's manager (a component implementing BaseSceneManager) at creation.
     static inline pf::Handle<pf::Component> baseScene;
-    // Set by the level's camera path (a component implementing ScriptedCameraPath) at creation.
-    static inline pf::Handle<pf::Component> cameraPath;
 
     static BaseSceneManager* BaseScene() { return dynamic_cast<BaseSceneManager*>(baseScene.get()); }
-    static ScriptedCameraPath* CameraPath() { return dynamic_cast<ScriptedCameraPath*>(cameraPath.get()); }
 };
 
 namespace menus {

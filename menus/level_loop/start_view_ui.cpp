@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/camera/camera_animation_management.h"
 #include "battle/camera/camera_control.h"
 #include "battle/view_manager.h"
 #include "battle/weapon/weapon_control.h"
@@ -350,6 +351,8 @@ void StartViewUI::StopEffectHide() {
 }
 
 void StartViewUI::StartGame() {
+    // The upgrade its video decides must land before play, never in the middle of the battle.
+    if (videoPending_) return;
     const pf::NetworkReachability reach = pf::Network::internetReachability();
     if (reach == pf::NetworkReachability::NotReachable) {
         pf::Log("Not Reachable.");
@@ -367,9 +370,10 @@ void StartViewUI::StartGame() {
 }
 
 void StartViewUI::StartGame1() {
-    if (ScriptedCameraPath* path = SceneLinks::CameraPath()) {
+    if (videoPending_) return;
+    if (CameraAnimationManagement::Ins.alive()) {
         pf::Log("再这");
-        path->SetPlay(true);
+        CameraAnimationManagement::SetIsPlay(true);
     }
     if (ViewManager* v = ViewManager::instance.get()) v->StartGame();
 }
@@ -377,6 +381,7 @@ void StartViewUI::StartGame1() {
 void StartViewUI::ClickSpeedLvl() { pf::Log("Speed Level"); }
 
 void StartViewUI::ClickBuildBtn() {
+    if (videoPending_) return;
     if (Constant::Instance().CurrencyNumber > 0) pf::SceneManager::LoadScene(BaseScene());
 }
 

@@ -252,7 +252,11 @@ bool Driver::Start(std::string& error) {
     EngineOptions eo;
     eo.assetsDir = s_.assetsDir;
     eo.realClock = s_.realClock;
-    if (!s_.memoryPrefs) eo.prefs = std::make_shared<PrefStore>(dataDir_);
+    if (!s_.memoryPrefs) {
+        eo.prefs = std::make_shared<PrefStore>(dataDir_);
+        // Baked meshes beside the saved data: regenerated at will, so losing them loses nothing.
+        eo.navCacheDir = dataDir_ + "/navmesh";
+    }
     engine_ = std::make_unique<Engine>(eo);
     engine_->prefs().SetChangeListener([](const std::string& key, const PrefStore::Value& v) {
         Json value = std::visit([](const auto& x) { return Json(x); }, v);

@@ -1,5 +1,7 @@
 #include "platform/driver/script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -78,6 +80,20 @@ private:
     int frame_ = 0;
 };
 
+// A key down in one frame, up in the next, as a window's key press arrives.
+class KeyCommand : public ScriptCommand {
+public:
+    explicit KeyCommand(KeyCode key) : key_(key) {}
+    bool Step(Driver&, std::string&) override {
+        Input::InjectKey(key_, frame_++ == 0);
+        return frame_ > 1;
+    }
+
+private:
+    KeyCode key_;
+    int frame_ = 0;
+};
+
 class QuitCommand : public ScriptCommand {
 public:
     bool Step(Driver& d, std::string&) override {
@@ -116,6 +132,15 @@ struct BuiltIns {
             p.named = true;
             p.name = args[0];
             return std::make_unique<TapCommand>(p, true);
+        });
+        ScriptCommands::Register("key", [](const std::vector<std::string>& args, std::string& error)
+                                            -> std::unique_ptr<ScriptCommand> {
+            if (args.size() != 1) { error = "key takes one key name"; return nullptr; }
+            std::string name = args[0];
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            const KeyCode key = Input::KeyFromName(name);
+            if (key == KeyCode::None) { error = "unknown key \"" + args[0] + "\""; return nullptr; }
+            return std::make_unique<KeyCommand>(key);
         });
         ScriptCommands::Register("quit", [](const std::vector<std::string>& args, std::string& error)
                                              -> std::unique_ptr<ScriptCommand> {

@@ -1,8 +1,10 @@
 // Timed input scripts for the headless driver. One command a line:
 //   [at T | +S] COMMAND ARGS...      # comment
 // "at T" waits until T seconds of frames have run (the driver's unscaled clock); "+S" for S seconds after the
-// previous command finished; neither runs it as soon as the previous one is done. docs/scripts.md lists all. Commands: press P, move P, release P, tap P, click NAME, quit, where
-// P is "X Y" in screen pixels (bottom-left origin) or "@NAME" (the named object's current screen point).
+// previous command finished; neither runs it as soon as the previous one is done. docs/scripts.md lists all.
+// Commands: press P, move P, release P, tap P, click NAME, key NAME, quit, where P is "X Y" in screen pixels
+// (bottom-left origin) or "@NAME" (the named object's current screen point), and key presses the named key
+// ("W", "S", "Space", ...) in one frame and lets it go in the next.
 // Layers add commands (aim, fire, ...) with ScriptCommands::Register.
 #pragma once
 

@@ -15,6 +15,9 @@
 #include <limits>
 #include <thread>
 
+#include "platform/log.h"
+#include "platform/navigation/nav_cache.h"
+
 namespace pf {
 namespace {
 
@@ -39,13 +42,15 @@ struct CopyCompressor : dtTileCacheCompressor {
 
 // Scratch memory for rebuilding one tile, reused for every tile.
 struct LinearAlloc : dtTileCacheAlloc {
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(1 << 20);
+    static constexpr size_t kSize = 1 << 20;
+    // Left unfilled: a mesh read from the cache may never rebuild a tile, and zeroing it is a megabyte of faults.
+    std::unique_ptr<unsigned char[]> buffer{new unsigned char[kSize]};
     size_t top = 0;
     void reset() override { top = 0; }
     void* alloc(const size_t size) override {
         const size_t s = (size + 15) & ~static_cast<size_t>(15);
-        if (top + s > buffer.size()) return nullptr;
-        void* p = buffer.data() + top;
+        if (top + s > kSize) return nullptr;
+        void* p = buffer.get() + top;
         top += s;
         return p;
     }
@@ -159,6 +164,128 @@ bool BuildTileLayers(rcContext& ctx, const rcConfig& base, const std::vector<Tri
     return ok;
 }
 
+
+// ---- the cache's byte forms ----
+
+template <class T>
+void Put(std::string& out, const T& v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+void PutPoints(std::string& out, const std::vector<Vector3>& pts) {
+    Put(out, static_cast<uint64_t>(pts.size()));
+    for (const Vector3& p : pts) {
+        Put(out, p.x);
+        Put(out, p.y);
+        Put(out, p.z);
+    }
+}
+
+// Everything a bake depends on, so equal bytes mean an equal mesh.
+std::string BakeKey(const NavInput& in, const NavBuildSettings& s) {
+    std::string k = "navbake 1";
+    Put(k, DT_NAVMESH_VERSION);
+    Put(k, DT_TILECACHE_VERSION);
+    Put(k, static_cast<int>(DT_VERTS_PER_POLYGON));
+    for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.edgeMaxLength,
+                    s.edgeMaxError})
+        Put(k, f);
+    Put(k, s.tileSize);
+    Put(k, s.maxObstacles);
+    PutPoints(k, in.walkable);
+    PutPoints(k, in.solid);
+    Put(k, static_cast<uint64_t>(in.blockers.size()));
+    for (const auto& b : in.blockers) {
+        PutPoints(k, b.footprint);
+        Put(k, b.ymin);
+        Put(k, b.ymax);
+    }
+    return k;
+}
+
+void PutBlob(std::string& out, const unsigned char* data, int size) {
+    Put(out, static_cast<uint32_t>(size));
+    out.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// Reads length-prefixed blobs; false once the bytes run out or a length does not fit.
+struct Reader {
+    const std::string& s;
+    size_t at = 0;
+    bool Count(uint32_t& n) {
+        if (s.size() - at < sizeof n) return false;
+        std::memcpy(&n, s.data() + at, sizeof n);
+        at += sizeof n;
+        return true;
+    }
+    bool Blob(const unsigned char*& data, int& size) {
+        uint32_t n = 0;
+        if (!Count(n) || n > s.size() - at || n > static_cast<uint32_t>(std::numeric_limits<int>::max())) return false;
+        data = reinterpret_cast<const unsigned char*>(s.data() + at);
+        size = static_cast<int>(n);
+        at += n;
+        return true;
+    }
+};
+
+// A compressed layer as this build writes it: its header and the copied grid, for a tile of this mesh.
+bool LayerSane(const unsigned char* d, int size, int tw, int th) {
+    const int headerSize = dtAlign4(sizeof(dtTileCacheLayerHeader));
+    if (size < headerSize) return false;
+    dtTileCacheLayerHeader h;
+    std::memcpy(&h, d, sizeof h);
+    return h.magic == DT_TILECACHE_MAGIC && h.version == DT_TILECACHE_VERSION && h.tx >= 0 && h.tx < tw &&
+           h.ty >= 0 && h.ty < th && h.tlayer >= 0 && h.tlayer < 255 && h.minx <= h.maxx && h.maxx < h.width &&
+           h.miny <= h.maxy && h.maxy < h.height && size == headerSize + h.width * h.height * 3;
+}
+
+// A Detour tile whose sizes and indices all stay inside its own bytes, as Detour assumes without checking.
+bool TileSane(const unsigned char* d, int size) {
+    if (size < static_cast<int>(sizeof(dtMeshHeader))) return false;
+    const dtMeshHeader* h = reinterpret_cast<const dtMeshHeader*>(d);
+    if (h->magic != DT_NAVMESH_MAGIC || h->version != DT_NAVMESH_VERSION) return false;
+    for (int n : {h->vertCount, h->polyCount, h->maxLinkCount, h->detailMeshCount, h->detailVertCount, h->detailTriCount,
+                  h->bvNodeCount})
+        if (n < 0 || n > (1 << 20)) return false;
+    if (h->offMeshConCount != 0 || h->detailMeshCount != h->polyCount || h->maxLinkCount < 1) return false;
+    const long long expected = dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * h->vertCount) +
+                               dtAlign4(sizeof(dtPoly) * h->polyCount) + dtAlign4(sizeof(dtLink) * h->maxLinkCount) +
+                               dtAlign4(sizeof(dtPolyDetail) * h->detailMeshCount) +
+                               dtAlign4(sizeof(float) * 3 * h->detailVertCount) +
+                               dtAlign4(sizeof(unsigned char) * 4 * h->detailTriCount) +
+                               dtAlign4(sizeof(dtBVNode) * h->bvNodeCount);
+    if (expected != size) return false;
+    const unsigned char* p = d + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * h->vertCount);
+    const dtPoly* polys = reinterpret_cast<const dtPoly*>(p);
+    p += dtAlign4(sizeof(dtPoly) * h->polyCount) + dtAlign4(sizeof(dtLink) * h->maxLinkCount);
+    const dtPolyDetail* details = reinterpret_cast<const dtPolyDetail*>(p);
+    p += dtAlign4(sizeof(dtPolyDetail) * h->detailMeshCount) + dtAlign4(sizeof(float) * 3 * h->detailVertCount);
+    const unsigned char* detailTris = p;
+    p += dtAlign4(sizeof(unsigned char) * 4 * h->detailTriCount);
+    const dtBVNode* nodes = reinterpret_cast<const dtBVNode*>(p);
+    for (int i = 0; i < h->polyCount; ++i) {
+        const dtPoly& poly = polys[i];
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON || poly.getType() != DT_POLYTYPE_GROUND) return false;
+        for (int v = 0; v < poly.vertCount; ++v) {
+            if (poly.verts[v] >= h->vertCount) return false;
+            const unsigned short nei = poly.neis[v];
+            if (!(nei & DT_EXT_LINK) && nei > h->polyCount) return false;
+        }
+        const dtPolyDetail& pd = details[i];
+        if (static_cast<long long>(pd.vertBase) + pd.vertCount > h->detailVertCount ||
+            static_cast<long long>(pd.triBase) + pd.triCount > h->detailTriCount)
+            return false;
+        for (int t = 0; t < pd.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (detailTris[(pd.triBase + t) * 4 + k] >= poly.vertCount + pd.vertCount) return false;
+    }
+    for (int i = 0; i < h->bvNodeCount; ++i) {
+        const int n = nodes[i].i;
+        if (n >= 0 ? n >= h->polyCount : -n > h->bvNodeCount - i) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 NavData::~NavData() {
@@ -174,7 +301,8 @@ void NavData::UpdateObstacles() {
         if (dtStatusFailed(cache_->update(0.0f, mesh_, &upToDate))) break;
 }
 
-std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSettings& s, std::string& error) {
+std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSettings& s, std::string& error,
+                                        const NavBakeCache* cache) {
     const float cosSlope = std::cos(s.agentSlope * Mathf::Deg2Rad);
     std::vector<Tri> tris;
     tris.reserve((input.walkable.size() + input.solid.size()) / 3);
@@ -272,28 +400,52 @@ std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSet
     tcp.maxSimplificationError = s.edgeMaxError;
     tcp.maxTiles = tw * th * 4;
     tcp.maxObstacles = s.maxObstacles;
-    data->cache_ = dtAllocTileCache();
-    if (!data->cache_ || dtStatusFailed(data->cache_->init(&tcp, data->alloc_.get(), data->compressor_.get(),
-                                                           data->process_.get()))) {
-        error = "the tile cache could not be made";
-        return nullptr;
-    }
+    const int tileBits = std::min(Log2(NextPow2(tw * th * 4)), 14);
     dtNavMeshParams mp{};
     dtVcopy(mp.orig, cfg.bmin);
     mp.tileWidth = tcs;
     mp.tileHeight = tcs;
-    const int tileBits = std::min(Log2(NextPow2(tw * th * 4)), 14);
     mp.maxTiles = 1 << tileBits;
     mp.maxPolys = 1 << (22 - tileBits);
-    data->mesh_ = dtAllocNavMesh();
-    if (!data->mesh_ || dtStatusFailed(data->mesh_->init(&mp))) {
-        error = "the navigation mesh could not be made";
-        return nullptr;
-    }
-    data->query_ = dtAllocNavMeshQuery();
-    if (!data->query_ || dtStatusFailed(data->query_->init(data->mesh_, 4096))) {
-        error = "the navigation query could not be made";
-        return nullptr;
+    // Made again from nothing when a cached mesh turns out damaged half-way in.
+    auto makeDetour = [&]() -> bool {
+        dtFreeNavMeshQuery(data->query_);
+        dtFreeTileCache(data->cache_);
+        dtFreeNavMesh(data->mesh_);
+        data->query_ = nullptr;
+        data->mesh_ = nullptr;
+        data->cache_ = dtAllocTileCache();
+        if (!data->cache_ || dtStatusFailed(data->cache_->init(&tcp, data->alloc_.get(), data->compressor_.get(),
+                                                               data->process_.get()))) {
+            error = "the tile cache could not be made";
+            return false;
+        }
+        data->mesh_ = dtAllocNavMesh();
+        if (!data->mesh_ || dtStatusFailed(data->mesh_->init(&mp))) {
+            error = "the navigation mesh could not be made";
+            return false;
+        }
+        data->query_ = dtAllocNavMeshQuery();
+        if (!data->query_ || dtStatusFailed(data->query_->init(data->mesh_, 4096))) {
+            error = "the navigation query could not be made";
+            return false;
+        }
+        return true;
+    };
+    if (!makeDetour()) return nullptr;
+
+    std::string key;
+    if (cache && !cache->folder().empty()) {
+        key = BakeKey(input, s);
+        std::string payload;
+        if (cache->Load(key, payload)) {
+            if (data->Restore(payload, tw, th)) {
+                data->restored_ = true;
+                return data;
+            }
+            LogWarning("navigation mesh cache: " + cache->PathFor(key) + " does not hold a sound mesh; baking anew");
+            if (!makeDetour()) return nullptr;
+        }
     }
 
     // Tiles are independent until they join the cache: rasterise them on a few threads, each with its own
@@ -336,7 +488,11 @@ std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSet
                 std::to_string(failedTile.load() / tw);
         return nullptr;
     }
+    std::string payload;
+    const bool keep = !key.empty();
+    if (keep) Put(payload, static_cast<uint32_t>(blobs.size()));
     for (size_t i = 0; i < blobs.size(); ++i) {
+        if (keep) PutBlob(payload, blobs[i].data, blobs[i].size);
         if (dtStatusFailed(data->cache_->addTile(blobs[i].data, blobs[i].size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             for (size_t k = i; k < blobs.size(); ++k) dtFree(blobs[k].data);
             error = "the tile cache is full";
@@ -345,7 +501,59 @@ std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSet
     }
     for (int ty = 0; ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) data->cache_->buildNavMeshTilesAt(tx, ty, data->mesh_);
+    if (keep) {
+        // The mesh's tiles in the order they were made: added back in that order they come out byte for byte.
+        const dtNavMesh* mesh = data->mesh_;
+        uint32_t count = 0;
+        for (int i = 0; i < mesh->getMaxTiles(); ++i) count += mesh->getTile(i)->header != nullptr;
+        Put(payload, count);
+        for (int i = 0; i < mesh->getMaxTiles(); ++i)
+            if (const dtMeshTile* t = mesh->getTile(i); t->header) PutBlob(payload, t->data, t->dataSize);
+        cache->Store(key, payload);
+    }
     return data;
+}
+
+bool NavData::Restore(const std::string& payload, int tw, int th) {
+    // Every part is checked before any is handed to Detour, which trusts what it is given.
+    Reader r{payload};
+    std::vector<std::pair<const unsigned char*, int>> layers, tiles;
+    uint32_t n = 0;
+    if (!r.Count(n) || n > static_cast<uint32_t>(tw * th * 4)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const unsigned char* d = nullptr;
+        int size = 0;
+        if (!r.Blob(d, size) || !LayerSane(d, size, tw, th)) return false;
+        layers.emplace_back(d, size);
+    }
+    if (!r.Count(n) || n > static_cast<uint32_t>(mesh_->getMaxTiles())) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const unsigned char* d = nullptr;
+        int size = 0;
+        if (!r.Blob(d, size) || !TileSane(d, size)) return false;
+        tiles.emplace_back(d, size);
+    }
+    if (r.at != payload.size()) return false;
+    auto copy = [](const std::pair<const unsigned char*, int>& b) {
+        auto* out = static_cast<unsigned char*>(dtAlloc(b.second, DT_ALLOC_PERM));
+        if (out) std::memcpy(out, b.first, static_cast<size_t>(b.second));
+        return out;
+    };
+    for (const auto& b : layers) {
+        unsigned char* d = copy(b);
+        if (!d || dtStatusFailed(cache_->addTile(d, b.second, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(d);
+            return false;
+        }
+    }
+    for (const auto& b : tiles) {
+        unsigned char* d = copy(b);
+        if (!d || dtStatusFailed(mesh_->addTile(d, b.second, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(d);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace pf

@@ -17,6 +17,8 @@ struct dtTileCacheMeshProcess;
 
 namespace pf {
 
+class NavBakeCache;
+
 struct NavBuildSettings {
     float cellSize = 0.3f;
     float cellHeight = 0.1f;
@@ -48,8 +50,10 @@ public:
     NavData(const NavData&) = delete;
     NavData& operator=(const NavData&) = delete;
 
-    // None when there is nothing walkable; error set when Recast or Detour refused.
-    static std::unique_ptr<NavData> Build(const NavInput& input, const NavBuildSettings& settings, std::string& error);
+    // None when there is nothing walkable; error set when Recast or Detour refused. With a cache, a mesh baked
+    // before from the same input and settings is read back (the same bytes), and a fresh bake is kept there.
+    static std::unique_ptr<NavData> Build(const NavInput& input, const NavBuildSettings& settings, std::string& error,
+                                          const NavBakeCache* cache = nullptr);
 
     dtNavMesh* mesh() const { return mesh_; }
     dtNavMeshQuery* query() const { return query_; }
@@ -57,12 +61,17 @@ public:
     const NavBuildSettings& settings() const { return settings_; }
     // Heights of the mesh stand about half a cell above the geometry.
     float heightBias() const { return settings_.cellHeight * 0.5f; }
+    // True when the mesh was read back from the cache rather than baked.
+    bool restored() const { return restored_; }
     // Brings the mesh up to date with added or removed obstacles.
     void UpdateObstacles();
 
 private:
     NavData() = default;
+    // Adds the cached layers and tiles to the fresh, empty cache and mesh; false when any part is unsound.
+    bool Restore(const std::string& payload, int tilesWide, int tilesHigh);
     NavBuildSettings settings_;
+    bool restored_ = false;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtTileCache* cache_ = nullptr;

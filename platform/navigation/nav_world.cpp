@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/log.h"
+#include "platform/navigation/nav_cache.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
@@ -131,7 +132,9 @@ void NavWorld::Bake(Scene* scene) {
         }
     }
     std::string error;
-    data_ = NavData::Build(input, settings, error);
+    const Engine* engine = Engine::current();
+    const NavBakeCache cache(engine ? engine->navCacheDir() : std::string());
+    data_ = NavData::Build(input, settings, error, &cache);
     if (!error.empty()) LogError("navigation mesh of \"" + scene->name() + "\" not built: " + error);
     if (!data_) return;
     crowd_ = dtAllocCrowd();

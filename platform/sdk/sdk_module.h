@@ -39,6 +39,8 @@ public:
 
     // The SDK's phase of the frame: initialisation, video outcomes, closed screens.
     void Input() override;
+    // A rewarded video is modal: while it plays the finger reaches only the advert.
+    const char* InputCover() const override { return pendingVideo_ ? "the advert" : nullptr; }
 
 private:
     friend class PublisherSdk;

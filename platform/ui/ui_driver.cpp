@@ -1,6 +1,7 @@
 // Screen points of named objects for the headless driver's "@NAME" and "click NAME", and its "snapshot".
 #include "platform/camera.h"
 #include "platform/driver/script.h"
+#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
@@ -75,6 +76,12 @@ bool ClickTarget(const std::string& name, Vector2& out, std::string& why) {
 
 bool ClickPoint(GameObject* go, Vector2& out, std::string& why) {
     const std::string& name = go->name;
+    // A modal screen takes every press, so nothing of the game under it would get this one.
+    if (const Engine* e = Engine::current())
+        if (const char* cover = e->InputCover()) {
+            why = Quoted(name) + " is covered by " + cover;
+            return false;
+        }
     UIModule* m = UIModule::get();
     const RectTransform* rt = RectTransform::Find(go);
     const Graphic* g = rt ? rt->parts().graphic : nullptr;

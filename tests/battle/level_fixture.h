@@ -18,6 +18,7 @@
 #include "platform/events.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/ui/text.h"
 
 class LevelFixture : public ::testing::Test {
 protected:
@@ -52,7 +53,20 @@ protected:
         pf::GameObject* go = engine->scene()->FindObject(name, true);
         return go ? go->GetComponent<EnemyControl>() : nullptr;
     }
-    pf::Vector3 at(const std::string& name) const { return unit(name)->transform()->position(); }
+    // Any unit (ground unit, hostage, mine) by its object's name.
+    BaseUnit* member(const std::string& name) const {
+        pf::GameObject* go = engine->scene()->FindObject(name, true);
+        return go ? go->GetComponent<BaseUnit>() : nullptr;
+    }
+    pf::Vector3 at(const std::string& name) const { return member(name)->transform()->position(); }
+    // What the player reads on the tip: its first text, or "" while it is hidden or not made.
+    std::string tipShown() const {
+        ViewManager* v = ViewManager::instance.get();
+        pf::GameObject* tip = v ? v->GetTipsObj() : nullptr;
+        if (!tip || !tip->activeInHierarchy()) return {};
+        const pf::Text* label = tip->GetComponentInChildren<pf::Text>();
+        return label ? label->text : std::string("(no text)");
+    }
     void Fire(pf::Vector3 aim) { weapon()->ShootRocket(aim); }
 
     std::unique_ptr<pf::Engine> engine;

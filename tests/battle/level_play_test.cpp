@@ -2,6 +2,8 @@
 
 #include "battle/hud/game_view_ui.h"
 #include "battle/hud/hp_ui.h"
+#include "battle/units/hostage_ctr.h"
+#include "battle/weapon/role_ani_control.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/battle/level_fixture.h"
@@ -113,7 +115,8 @@ TEST_F(LevelPlay, AHostageKilledByThePlayerLosesTheLevelAndTheFirstEndCounts) {
     pf::EventCapture events;
     Load("Lv2", 2);
     ViewManager::instance->StartGame();
-    EnemyControl* hostage = unit("Hostage_1");
+    BaseUnit* hostage = member("Hostage_1");
+    ASSERT_NE(dynamic_cast<HostageCtr*>(hostage), nullptr);
     Fire(at("Hostage_1"));
     Fly(7);
     EXPECT_TRUE(hostage->isDeath);
@@ -127,6 +130,35 @@ TEST_F(LevelPlay, AHostageKilledByThePlayerLosesTheLevelAndTheFirstEndCounts) {
     int tips = 0;
     for (const auto& e : events.of("tip")) tips += e["text"] == "The hostages are all dead!";
     EXPECT_EQ(tips, 1);
+}
+
+TEST_F(LevelPlay, TheShippedHostagesCallForHelpAndComplainWhenHit) {
+    for (const auto& [scene, level] : {std::pair{"Lv2", 2}, std::pair{"Lv3", 3}}) {
+        pf::EventCapture events;
+        Load(scene, level);
+        ViewManager::instance->StartGame();
+        Step(static_cast<int>(5.5f / kDt));  // the first call comes 5 s into play
+        EXPECT_EQ(events.count("hostageCall"), 1) << scene;
+        BaseUnit* hostage = member("Hostage_1");
+        hostage->MakeDamage(1, {}, {}, true);
+        EXPECT_EQ(tipShown(), "Do not shoot hostage!") << scene;  // on the panel, not only in the log
+        EXPECT_EQ(events.count("levelEnd"), 0) << scene;
+        hostage->MakeDamage(100000, {}, {}, false);
+        Step(35);  // the loss text replaces the hit's tip half a second later
+        EXPECT_EQ(tipShown(), "The hostages are all dead!") << scene;
+    }
+}
+
+TEST_F(LevelPlay, ACrewThatListsClipsButHasNoAnimatorStillFires) {
+    Load("Lv1", 1);
+    pf::GameObject* crew = pf::GameObject::Create("Crew");
+    auto* role = crew->AddComponent<RoleAniControl>();
+    role->animNames = {"Idle", "Shoot"};
+    Step(1);
+    int fired = 0;
+    role->PlayAnimation("Shoot", "Shoot", [&] { ++fired; });
+    Step(60);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST_F(LevelPlay, OnlyCountedUnitsLowerTheCounts) {

@@ -59,7 +59,7 @@ protected:
 
     // atLevel: the progress the level scene is played at (set once the scene is loaded, before its first frame).
     Played Play(const std::string& script, float seconds, std::vector<std::pair<std::string, std::string>> extra = {},
-                const std::string& scene = "Lv1", int atLevel = 0) {
+                const std::string& scene = "Lv1", int atLevel = 0, float gold = -1) {
         pf::RunSettings s;
         s.headless = true;
         s.keepEvents = true;
@@ -76,9 +76,18 @@ protected:
             ADD_FAILURE() << error;
             return p;
         }
+        if (gold >= 0) {
+            // The saved weapons and their prices, as the start-up reads them.
+            DataManager::Instance().InitLocalData();
+            Constant::Instance().GatherWeaponAttributes();
+        }
         if (atLevel > 0) {
             Constant::Instance().CurLevel = atLevel;
             pf::PlayerPrefs::SetInt("Level", atLevel);
+        }
+        if (gold >= 0) {
+            Constant::Instance().CurGoldNum = gold;
+            pf::PlayerPrefs::SetFloat("Gold", gold);
         }
         while (d.Frame()) {
         }
@@ -237,4 +246,29 @@ TEST_F(ScriptPlay, LevelsTwoAndThreeStartFromTheirScreenAndPlay) {
         EXPECT_EQ(p.count("death", "role", "Hostage"), 0);
         EXPECT_EQ(p.count("levelEnd", "win", false), 0);
     }
+}
+
+// Short of gold, the start screen's upgrade plays a video. The video is modal: START under it cannot be
+// clicked (the run fails saying so), `await` waits for it to close, and the upgrade lands before play.
+TEST_F(ScriptPlay, TheUpgradeVideoCoversTheStartScreenUntilItsOutcome) {
+    const Played blocked = Play("at 0.5 click PowerBtn\n+0.5 click BtnStart\n+1 quit\n", 30, {{"--video-delay", "3"}},
+                                "Lv2", 2, 100);
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_NE(blocked.failure.find("click BtnStart: \"BtnStart\" is covered by the advert"), std::string::npos)
+        << blocked.failure;
+    EXPECT_EQ(blocked.count("gameStart"), 0);
+
+    SetUp();
+    // Taps at START while the video plays reach nothing; the await then waits for the outcome.
+    const Played waited = Play("at 0.5 click PowerBtn\n+0.5 tap @BtnStart\n+0.5 tap @BtnStart\nawait BtnStart\n"
+                               "click BtnStart\n+1 quit\n",
+                               30, {{"--video-delay", "3"}}, "Lv2", 2, 100);
+    ASSERT_EQ(waited.status, 0) << waited.failure;
+    ASSERT_EQ(waited.count("video", "outcome", "watched"), 1);
+    ASSERT_EQ(waited.count("gameStart"), 1);
+    ASSERT_EQ(waited.count("reward", "reason", "upgradeVideo"), 1);
+    const float outcome = Time(waited.of("video")[0]);
+    EXPECT_GE(outcome, 3.5f);
+    EXPECT_GT(Time(waited.of("gameStart")[0]), outcome);
+    EXPECT_LE(Time(waited.of("reward")[0]), Time(waited.of("gameStart")[0]));
 }

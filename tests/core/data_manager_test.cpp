@@ -261,6 +261,53 @@ TEST_F(DataManagerTest, UnreadableRecordIsKeptBesideTheStoreFile) {
     EXPECT_EQ(Prefs::GetString("JsonData"), FirstRunText());
 }
 
+// One damaged element costs only itself: the rest of its list and of the record are the player's own.
+TEST_F(DataManagerTest, DamagedElementsAreMendedOneByOneAndTheRecordIsKept) {
+    testing_support::TempDir dir;
+    Prefs::Use(std::make_shared<pf::PrefStore>(dir.path()));
+    pf::Json r = pf::Json::parse(FirstRunText());
+    r["HasWeapon"] = pf::Json::parse("[0, null, 3.0, 9, 2.5]");
+    r["ammoDatas"][1]["PowerLevel"] = 2;
+    r["ammoDatas"][2] = nullptr;
+    r["ammoDatas"][3]["PowerLevel"] = 4.0;  // some writers save whole numbers as floats
+    r["ammoDatas"][4]["SpeedLevel"] = "3";
+    r["CurUseWeapon"] = 3.0;
+    r["ExpLevel"] = true;
+    r["NoLoopLevel"][5] = nullptr;
+    const std::string text = r.dump();
+    Prefs::SetString("JsonData", text);
+    pf::LogCapture log;
+    const Constant& c = Launch();
+
+    EXPECT_EQ(c.HasWeapon, (std::vector<int>{0, 3, 9}));
+    EXPECT_EQ(c.CurUseWeapon, 3);
+    ASSERT_EQ(c.ammoDatas.size(), 10u);
+    EXPECT_EQ(c.ammoDatas[1].PowerLevel, 2);
+    EXPECT_EQ(c.ammoDatas[2].Index, 2);  // a fresh row in its place, at level 1
+    EXPECT_EQ(c.ammoDatas[2].PowerLevel, 1);
+    EXPECT_EQ(c.ammoDatas[3].PowerLevel, 4);
+    EXPECT_EQ(c.ammoDatas[4].SpeedLevel, 1);
+    EXPECT_EQ(c.ExpLevel, 1);
+    EXPECT_EQ(c.NoLoopLevel.size(), 59u);
+    for (const char* field : {"HasWeapon[1]", "HasWeapon[4]", "ammoDatas[2]", "ammoDatas[4].SpeedLevel", "ExpLevel",
+                              "NoLoopLevel[5]"})
+        EXPECT_TRUE(log.contains(std::string("JsonData field ") + field + " could not be read")) << field;
+    EXPECT_FALSE(log.contains("CurUseWeapon"));
+    EXPECT_FALSE(log.contains("progress starts anew"));
+
+    // The damaged record is kept beside the store before the next save overwrites it.
+    const std::string kept = dir.path() + "/JsonData.corrupt-1.json";
+    EXPECT_EQ(DataManager::Instance().corruptRecordPath(), kept);
+    std::ifstream in(kept);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), text);
+    DataManager::Instance().SaveData();
+    const pf::Json saved = StoredRecord();
+    EXPECT_EQ(saved["HasWeapon"], pf::Json::parse("[0, 3, 9]"));
+    EXPECT_EQ(saved["ammoDatas"][3]["PowerLevel"], 4);
+}
+
 TEST_F(DataManagerTest, OutOfRangeValuesAreBroughtBackIntoTheTables) {
     pf::Json r = pf::Json::parse(FirstRunText());
     r["buildData"]["buildIndex"] = 99;

@@ -407,3 +407,19 @@ TEST(FlowGrid, GreedyStepFollowsItsOffsetOrTheLowestWeight) {
     EXPECT_EQ(g.GetPathFinding(q), q);
     EXPECT_EQ(g.GetPointMask(*q), -1);
 }
+
+// A point is judged by its address before anything is read from it: one of another grid, or one already
+// freed, is simply not this grid's.
+TEST(FlowGrid, OwnsOnlyItsOwnCellsAndNeverReadsAForeignPoint) {
+    const FlowGrid g = MakeGrid(WallMap(-1));
+    FlowGrid other = MakeGrid(WallMap(-1));
+    EXPECT_TRUE(g.Owns(g.GetPoint(3, 4)));
+    EXPECT_FALSE(g.Owns(other.GetPoint(3, 4)));
+    EXPECT_FALSE(g.Owns(nullptr));
+    const Point* gone = nullptr;
+    {
+        FlowGrid freed = MakeGrid(WallMap(-1));
+        gone = freed.GetPoint(3, 4);
+    }
+    EXPECT_FALSE(g.Owns(gone));
+}

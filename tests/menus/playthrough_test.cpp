@@ -168,7 +168,9 @@ TEST_F(Playthrough, AFirstSessionFromLaunchToTheBaseScene) {
     std::vector<std::string> shown;
     for (const auto& s : Of(events, "screen"))
         if (s["shown"].get<bool>()) shown.push_back(s["name"]);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Over", "Start", "Set", "Over", "Start", "Over", "Start", "Over"}));
+    // The base scene opens on its base tab for building.
+    EXPECT_EQ(shown, (std::vector<std::string>{"Over", "Start", "Set", "Over", "Start", "Over", "Start", "Over",
+                                               "Build"}));
 
     // The retry was eased: five more shells in "BaseD".
     std::vector<std::string> tried;
@@ -210,14 +212,14 @@ TEST(AwaitCommand, FailsTheRunWithTheReasonOnceItsTimeIsUp) {
     s.keepEvents = true;
     s.memoryPrefs = true;
     s.scene = "BaseMap1";
-    s.scriptText = "await BtnStart 0.5\nquit\n";
+    s.scriptText = "await BtnNowhere 0.5\nquit\n";
     s.seconds = 5;
     pf::Driver d(s);
     std::string err;
     ASSERT_TRUE(d.Start(err)) << err;
     while (d.Frame()) {
     }
-    EXPECT_EQ(d.failure(), "script line 1: await BtnStart: no object named \"BtnStart\"");
+    EXPECT_EQ(d.failure(), "script line 1: await BtnNowhere: no object named \"BtnNowhere\"");
     EXPECT_NEAR(d.events().back()["t"].get<float>(), 0.5f, 0.05f);
     std::string parse;
     pf::Script script;

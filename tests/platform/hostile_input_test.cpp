@@ -127,6 +127,16 @@ TEST_F(HostileInput, AFileGivenAsTheDataFolderIsAnErrorNotASilentLoss) {
     EXPECT_EQ(ReadAll(dir.path() + "/datafile"), "a file, not a folder");
 }
 
+// Progress that cannot be written is a failure of the run, not a log line under exit status 0.
+TEST_F(HostileInput, ASaveThatCannotBeWrittenEndsTheRunWithStatusOne) {
+    fs::create_directories(dir.path() + "/data/prefs.json.tmp");  // the commit's temp file cannot be made
+    const RunResult r = RunGame("--headless --data-dir " + dir.path() + "/data --scene Lv1 --seconds 0.5");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("artillery: the saved progress could not be written: cannot create"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadAll(store), kStore);
+}
+
 // The start-up's own request for "Load" is refused: the run must not idle on in the empty first scene.
 TEST_F(HostileInput, ARefusedSceneLoadEndsTheRunWithStatusOne) {
     dir.Write("assets/build.json", R"({"scenes": ["Start", "Load"]})");

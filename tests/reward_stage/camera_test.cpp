@@ -124,8 +124,15 @@ TEST_F(StageCamera, TheStepsOfASalvo) {
     Step(2);
     EXPECT_EQ(ctr->Stpe, 7);
     EXPECT_EQ(ctr->Angle.x, yaw);
-    // A follow order without a mount resets at once.
+    // A follow order without a mount is a shell already gone: step 3 for 2 s, then the reset.
+    drag->DeltaPos = pf::Vector2();
     Switch(1);
+    Step();
+    EXPECT_EQ(ctr->Stpe, 3);
+    StepSeconds(1.9f);
+    EXPECT_EQ(ctr->Stpe, 3);
+    EXPECT_TRUE(posts.empty());
+    StepSeconds(0.2f);
     EXPECT_EQ(ctr->Stpe, 0);
     EXPECT_EQ(ctr->Angle, pf::Vector2());
     EXPECT_LT(Vector3::Distance(euler(), ctr->InitAngle), 1e-4f);

@@ -124,6 +124,18 @@ TEST_F(Gun, ABodyShotTakesOnePointAndHitsWithEffectAndSound) {
     EXPECT_FLOAT_EQ(gun->Power, gun->HitAddPower);  // "RewardAddHit" reached the gun
 }
 
+TEST_F(Gun, ABulletEnteringTwoBodiesInOneStepHurtsBoth) {
+    NpcBase* first = SpawnStanding("Soldier", Vector3(0, 0, -18));
+    NpcBase* second = SpawnStanding("Soldier", Vector3(0, 0, -18));
+    Step(2);
+    AimAt(first->transform()->position() + Vector3(0, 1.1f, 0));
+    pf::EventCapture events;
+    OneShot(0.5f);
+    EXPECT_FLOAT_EQ(first->Hp, 999);
+    EXPECT_FLOAT_EQ(second->Hp, 999);
+    EXPECT_EQ(sounds(events, "npc"), 2);
+}
+
 TEST_F(Gun, ATankHitAndAGroundHitHaveTheirOwnEffectAndSound) {
     NpcBase* tank = SpawnStanding("Tank", Vector3(4, 0, -10));
     Step(2);

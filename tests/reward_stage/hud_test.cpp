@@ -2,6 +2,7 @@
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/ui/image.h"
+#include "reward_stage/shoot_weapon.h"
 #include "reward_stage/blood_strip_view.h"
 #include "reward_stage/jump_view.h"
 #include "reward_stage/reward_camera.h"
@@ -112,19 +113,28 @@ TEST_F(Hud, TwoHeadShotsInOneFrameMakeTwoPopUpsThatEachLastOneAndAHalfSeconds) {
     EXPECT_EQ(jump->childCount(), 0);
 }
 
-TEST_F(Hud, AFirePressAtTheSkySendsNoOrderAndLeavesTheButtonHidden) {
-    int orders = 0;
-    ViewEventManage::Instance()->RegisterAs<Vector3>("OpenFire", nullptr, [&](const Vector3&) { ++orders; });
+TEST_F(Hud, AFirePressAtTheSkyFiresAtTheBackdropAndWithNothingHitTheButtonStays) {
+    std::vector<Vector3> orders;
+    ViewEventManage::Instance()->RegisterAs<Vector3>("OpenFire", nullptr, [&](const Vector3& p) { orders.push_back(p); });
     auto* ctr = Get<RewardCameraCtr>("Main Camera");
-    ctr->Angle = pf::Vector2(0, -20);  // looking up over the far wall
-    Step();
+    Get<ShootWeaponManage>("Battery")->shootWeapons.clear();  // no shells: the camera is back 2 s after an order
+    for (const pf::Vector2 angle : {pf::Vector2(0, -20), pf::Vector2(80, -20), pf::Vector2(-80, -20)}) {
+        ctr->Angle = angle;  // looking up over the far and side walls
+        Step();
+        ASSERT_TRUE(Find("FireBtn")->activeSelf());
+        Get<RewarView>("HUD")->OpenFire();
+        ASSERT_EQ(orders.size(), 1u) << angle.x;
+        EXPECT_GT(orders.back().z, 60) << angle.x;  // behind the far wall
+        EXPECT_FALSE(Find("FireBtn")->activeSelf());
+        orders.clear();
+        StepSeconds(2.1f);
+    }
+    // A stage without the backdrop: the press finds no point, sends nothing and the button stays.
+    pf::Destroy(Find("Backdrop"));
+    ctr->Angle = pf::Vector2(0, -20);
+    Step(2);
     Get<RewarView>("HUD")->OpenFire();
-    EXPECT_EQ(orders, 0);
-    EXPECT_FALSE(Find("FireBtn")->activeSelf());
-    EXPECT_FALSE(Find("Crosshair")->activeSelf());
-    StepSeconds(3);
-    EXPECT_FALSE(Find("FireBtn")->activeSelf());
-    ViewEventManage::Instance()->Distribution("BigShowBtn");
+    EXPECT_TRUE(orders.empty());
     EXPECT_TRUE(Find("FireBtn")->activeSelf());
     EXPECT_TRUE(Find("Crosshair")->activeSelf());
 }

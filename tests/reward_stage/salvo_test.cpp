@@ -210,14 +210,20 @@ TEST_F(Salvo, ABatteryWithOneLauncherFiresItAndTheCameraRidesItsShell) {
     EXPECT_FLOAT_EQ(ctr->transform()->position().y, 2);
 }
 
-TEST_F(Salvo, AnEmptyBatteryPutsTheCameraBackAtOnce) {
+TEST_F(Salvo, AnEmptyBatteryBringsTheCameraAndTheFireButtonBackAfterTwoSeconds) {
     battery->shootWeapons.clear();
-    Find("FireBtn")->SetActive(false);
-    battery->OpenFire(Vector3(0, 0, 10));
+    Step();
+    Click("FireBtn");
+    EXPECT_EQ(ctr->Stpe, 3);
+    EXPECT_FALSE(Find("FireBtn")->activeSelf());
+    StepSeconds(1.9f);
+    EXPECT_TRUE(resets.empty());
+    StepSeconds(0.2f);
     EXPECT_EQ(ctr->Stpe, 0);
     EXPECT_EQ(resets, (std::vector<std::string>{"StartPower", "BigShowBtn"}));
     EXPECT_EQ(ctr->transform()->position(), ctr->InitPos);
     EXPECT_TRUE(Find("FireBtn")->activeSelf());
+    EXPECT_TRUE(Find("Crosshair")->activeSelf());
     EXPECT_TRUE(Find("Gun")->activeSelf());
 }
 

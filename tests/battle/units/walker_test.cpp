@@ -37,6 +37,28 @@ TEST_F(Walkers, AWalkerLoopsItsWayPointsWithoutStepsPastThemAndOneWithoutWayPoin
     EXPECT_EQ(Comp<NpcAutomation>("Idle")->transform()->position(), (pf::Vector3{40, 0, 0}));
 }
 
+TEST_F(Walkers, AUnitSteppingStraightAtItsTargetTurnsToFaceIt) {
+    LoadEdited("Lv1", 1, [&](pf::Json& s) {
+        pf::Json u = Placed("Stepper", "Prefabs/Unit/FriendSoldier", {0, 0, -20});
+        u["rotation"] = {0, 180, 0};  // its back to the enemies
+        // No route, no navigation, and an agent that can neither move nor turn it.
+        u["components"] = {{{"type", "NavMeshAgent"}, {"speed", 0}, {"angularSpeed", 0}},
+                           {{"type", "NpcPath"}, {"isPathfind", false}, {"MoveSpeed", 1}},
+                           {{"type", "EnemyControl"}, {"WarningRange", 200}, {"AttackRange", 2}}};
+        Root(s, "Task1")["children"][0]["children"].push_back(u);
+    });
+    EnemyControl* me = unit("Stepper");
+    ASSERT_NE(me, nullptr);
+    ViewManager::instance->StartGame();
+    Step(90);
+    pf::GameObject* target = me->attackTarget();
+    ASSERT_NE(target, nullptr);
+    pf::Vector3 to = target->transform()->position() - me->transform()->position();
+    to.y = 0;
+    const pf::Vector3 facing = me->transform()->forward();
+    EXPECT_GT(pf::Vector3::Dot(facing, to.normalized()), 0.9f);
+}
+
 TEST_F(Walkers, NoFootprintsOffTheSnow) {
     LoadEdited("Lv1", 1, [&](pf::Json& s) {
         s["objects"].push_back({{"name", "Walker"},

@@ -2,6 +2,7 @@
 // effect and its hide, the hint, the experience bar, the network check, settings.
 #include <gtest/gtest.h>
 
+#include "battle/camera/camera_animation_management.h"
 #include "battle/camera/camera_control.h"
 #include "menus/level_loop/no_net_view_ui.h"
 #include "menus/level_loop/set_view_ui.h"
@@ -94,8 +95,15 @@ TEST_F(StartView, ShortOfGoldTheUpgradeIsFreeForAWatchedVideo) {
         EXPECT_TRUE(start()->ImgVideo->gameObject()->activeSelf());
         EXPECT_FALSE(start()->imgMoney->gameObject()->activeSelf());
         sdk()->settings.video = k.outcome;
+        pf::Vector2 at;
+        std::string why;
+        ASSERT_TRUE(pf::ui::ClickTarget("PowerBtn", at, why)) << why;
         Click("PowerBtn");
-        Click("PowerBtn");  // while the video plays: nothing more is asked
+        // A second tap there while the video plays: the advert takes it, so nothing more is asked.
+        pf::Input::InjectPointerDown(at);
+        Step();
+        pf::Input::InjectPointerUp(at);
+        Step();
         Seconds(0.7f);
         EXPECT_EQ(events.count("video"), k.videos);
         EXPECT_EQ(weapon().PowerLevel, k.power);
@@ -392,14 +400,6 @@ TEST_F(StartView, LeavingTheScreenWithinTheSecondHidesTheEffect) {
     EXPECT_EQ(LevelUps(sdk()), 2);
 }
 
-namespace {
-class FakeCameraPath : public pf::Component, public ScriptedCameraPath {
-public:
-    bool playing = false;
-    void SetPlay(bool play) override { playing = play; }
-};
-}  // namespace
-
 TEST_F(StartView, DebugControlsCameraPathStartAndTheCameraGlideBack) {
     pf::EventCapture events;
     Launch();
@@ -432,12 +432,14 @@ TEST_F(StartView, DebugControlsCameraPathStartAndTheCameraGlideBack) {
     Seconds(4);
     EXPECT_LT((cam->transform()->position() - pose->position()).magnitude(), 0.05f);
     EXPECT_LT(pf::Quaternion::Angle(cam->transform()->rotation(), pose->rotation()), 0.5f);
-    auto* path = pf::GameObject::Create("CameraPath")->AddComponent<FakeCameraPath>();
-    SceneLinks::cameraPath = path;
+    auto* path = pf::GameObject::Create("CameraPath")->AddComponent<CameraAnimationManagement>();
+    path->cameraActions.emplace_back().motion = MotionType::None;
     pf::Network::SetInternetReachability(pf::NetworkReachability::NotReachable);
     start()->StartGame1();  // no network check on this path
-    EXPECT_TRUE(path->playing);
+    EXPECT_TRUE(CameraAnimationManagement::IsPlay());
+    EXPECT_EQ(events.count("cameraPath"), 1) << "its first step began";
     EXPECT_EQ(c.GameState, _GameState::Game);
-    SceneLinks::cameraPath = nullptr;
+    start()->StartGame1();
+    EXPECT_EQ(events.count("cameraPath"), 1) << "a second start begins nothing";
 
 }

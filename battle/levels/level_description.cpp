@@ -1,0 +1,512 @@
+#include "battle/levels/level_description.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/builder.h"
+
+namespace levels {
+
+using pf::Json;
+
+namespace {
+
+const std::vector<std::string> kNodes = {"BomberNode", "FighterNode", "RocketMissileNode",
+                                         "ArmyArmed",  "ArmyTank",    "ArmyAircraft"};
+const std::vector<std::string> kLists = {"TotalTaskList", "TotalTaskListA", "TotalTaskListB"};
+const std::vector<std::string> kArmyNodes = {"ArmyArmed", "ArmyTank", "ArmyAircraft"};
+constexpr float kHouseHeight = 3;
+constexpr float kGroundHalf = 100;  // the skeleton's ground is 200 by 200 around the origin
+
+bool Comment(const std::string& key) { return !key.empty() && key[0] == '_'; }
+
+// A description's own keys are checked here: a typo would otherwise vanish without a word.
+bool KnownKeys(const Json& obj, std::initializer_list<const char*> known, const std::string& where,
+               std::string& error) {
+    if (!obj.is_object()) {
+        error = where + ": expected an object";
+        return false;
+    }
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        if (Comment(it.key())) continue;
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) {
+            error = where + ": unknown key \"" + it.key() + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Numbers(const Json& v, size_t lo, size_t hi, const std::string& where, std::string& error) {
+    if (!v.is_array() || v.size() < lo || v.size() > hi ||
+        std::any_of(v.begin(), v.end(), [](const Json& x) { return !x.is_number(); })) {
+        error = where + ": expected " + std::to_string(lo) + (lo == hi ? "" : " or " + std::to_string(hi)) +
+                " numbers";
+        return false;
+    }
+    return true;
+}
+
+// [x, z] stands on the ground; [x, y, z] is given whole.
+Json Point(const Json& at) {
+    if (at.size() == 2) return Json::array({at[0], 0, at[1]});
+    return at;
+}
+
+struct Footprint {
+    float x0, x1, z0, z1;
+    bool Holds(float x, float z, float margin) const {
+        return x > x0 - margin && x < x1 + margin && z > z0 - margin && z < z1 + margin;
+    }
+};
+
+// A house or a stretch of cover: a grey box on the ground. Houses of a task root also carve the navigation
+// mesh at run time, since the mesh is baked before the root is switched on.
+bool House(const Json& h, bool carve, const std::string& where, Json& out, std::vector<Footprint>& prints,
+           std::string& error) {
+    if (!KnownKeys(h, {"at", "size", "height", "color"}, where, error)) return false;
+    if (!h.contains("at") || !Numbers(h["at"], 2, 2, where + " at", error)) {
+        if (error.empty()) error = where + ": a house needs \"at\": [x, z]";
+        return false;
+    }
+    if (!h.contains("size") || !Numbers(h["size"], 2, 2, where + " size", error)) {
+        if (error.empty()) error = where + ": a house needs \"size\": [width, depth]";
+        return false;
+    }
+    const float height = h.value("height", kHouseHeight);
+    if (!(height > 0)) {
+        error = where + ": height must be above 0";
+        return false;
+    }
+    const float x = h["at"][0], z = h["at"][1], sx = h["size"][0], sz = h["size"][1];
+    if (!(sx > 0 && sz > 0)) {
+        error = where + ": size must be above 0";
+        return false;
+    }
+    prints.push_back({x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2});
+    const Json color = h.value("color", Json::array({0.58f, 0.58f, 0.6f}));
+    out = {{"name", "House"},
+           {"position", {x, height / 2, z}},
+           {"scale", {sx, height, sz}},
+           {"components",
+            {{{"type", "MeshFilter"}, {"mesh", "Cube"}},
+             {{"type", "MeshRenderer"}, {"material", {{"color", color}}}},
+             {{"type", "BoxCollider"}, {"navBlocker", true}}}}};
+    if (carve)
+        out["components"].push_back({{"type", "NavMeshObstacle"}, {"carving", true}, {"size", {1, 1, 1}}});
+    return true;
+}
+
+bool Houses(const Json& list, bool carve, const std::string& where, Json& out, std::vector<Footprint>& prints,
+            std::string& error) {
+    if (!list.is_array()) {
+        error = where + ": expected a list";
+        return false;
+    }
+    out = Json::array();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Json h;
+        if (!House(list[i], carve, where + "[" + std::to_string(i) + "]", h, prints, error)) return false;
+        out.push_back(std::move(h));
+    }
+    return true;
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// One placement: any builder object, with the shorthands "unit", "at", "yaw" and "route" expanded.
+struct Placer {
+    std::string root;                     // the task root's name; empty at scene level
+    std::set<std::string> routes;         // the routes the root defines
+    std::map<std::string, int> counters;  // per base name, for the automatic names
+
+    bool Place(const Json& p, const std::string& where, Json& out, std::string& error) {
+        if (!p.is_object()) {
+            error = where + ": expected an object";
+            return false;
+        }
+        if (p.contains("unit") && p.contains("template")) {
+            error = where + ": give \"unit\" or \"template\", not both";
+            return false;
+        }
+        std::string templ;
+        if (p.contains("unit")) {
+            if (!p["unit"].is_string()) {
+                error = where + ": \"unit\" must name a template under Prefabs/Unit/";
+                return false;
+            }
+            templ = "Prefabs/Unit/" + p["unit"].get<std::string>();
+        } else if (p.contains("template")) {
+            if (!p["template"].is_string()) {
+                error = where + ": \"template\" must be a path";
+                return false;
+            }
+            templ = p["template"].get<std::string>();
+        }
+        std::string name;
+        if (p.contains("name")) {
+            if (!p["name"].is_string()) {
+                error = where + ": \"name\" must be a text";
+                return false;
+            }
+            name = p["name"].get<std::string>();
+        } else if (!templ.empty()) {
+            const std::string base = BaseName(templ);
+            name = base + "_" + std::to_string(++counters[base]);
+        } else {
+            error = where + ": a plain object needs a \"name\"";
+            return false;
+        }
+        out = Json::object();
+        out["name"] = name;
+        if (!templ.empty()) out["template"] = templ;
+        if (p.contains("at")) {
+            if (p.contains("position")) {
+                error = where + " (" + name + "): give \"at\" or \"position\", not both";
+                return false;
+            }
+            if (!Numbers(p["at"], 2, 3, where + " (" + name + ") at", error)) return false;
+            out["position"] = Point(p["at"]);
+        } else if (p.contains("position")) {
+            out["position"] = p["position"];
+        }
+        if (p.contains("yaw")) {
+            if (p.contains("rotation") || !p["yaw"].is_number()) {
+                error = where + " (" + name + "): \"yaw\" is a number of degrees, and not beside \"rotation\"";
+                return false;
+            }
+            out["rotation"] = {0, p["yaw"], 0};
+        } else if (p.contains("rotation")) {
+            out["rotation"] = p["rotation"];
+        } else if (p.contains("unit")) {
+            out["rotation"] = {0, 0, 0};
+        }
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            static const std::set<std::string> shorthand = {"unit", "template", "name", "at", "position",
+                                                            "yaw", "rotation", "route", "loop"};
+            if (!shorthand.count(it.key())) out[it.key()] = it.value();
+        }
+        if (p.contains("loop") && !p.contains("route")) {
+            error = where + " (" + name + "): \"loop\" goes with a \"route\"";
+            return false;
+        }
+        if (p.contains("route")) return Route(p, where + " (" + name + ")", out, error);
+        return true;
+    }
+
+    // A walker: its route follower points at the root's route, looping unless "loop" is false.
+    bool Route(const Json& p, const std::string& where, Json& out, std::string& error) {
+        if (!p["route"].is_string() || root.empty() || !routes.count(p["route"].get<std::string>())) {
+            error = where + ": route " + p["route"].dump() + " is not one of this task root's routes";
+            return false;
+        }
+        const bool loop = p.value("loop", true);
+        if (!out.contains("components")) out["components"] = Json::array();
+        if (!out["components"].is_array()) {
+            error = where + ": \"components\" must be a list";
+            return false;
+        }
+        Json* path = nullptr;
+        for (Json& c : out["components"])
+            if (c.is_object() && c.value("type", "") == "NpcPath") path = &c;
+        if (!path) {
+            out["components"].push_back({{"type", "NpcPath"}});
+            path = &out["components"].back();
+        }
+        if (!path->contains("PathParent")) (*path)["PathParent"] = root + "/Routes/" + p["route"].get<std::string>();
+        if (!path->contains("isLoop")) (*path)["isLoop"] = loop;
+        return true;
+    }
+
+    bool PlaceAll(const Json& list, const std::string& where, Json& out, std::string& error) {
+        if (!list.is_array()) {
+            error = where + ": expected a list";
+            return false;
+        }
+        out = Json::array();
+        std::set<std::string> names;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Json o;
+            if (!Place(list[i], where + "[" + std::to_string(i) + "]", o, error)) return false;
+            if (!names.insert(o["name"].get<std::string>()).second) {
+                error = where + "[" + std::to_string(i) + "]: a second object named " + o["name"].dump() +
+                        " (paths to it would be ambiguous)";
+                return false;
+            }
+            out.push_back(std::move(o));
+        }
+        return true;
+    }
+};
+
+bool Routes(const Json& routes, const std::string& where, Json& out, std::set<std::string>& names,
+            std::string& error) {
+    if (!routes.is_object()) {
+        error = where + ": expected an object of named routes";
+        return false;
+    }
+    out = Json::array();
+    for (auto it = routes.begin(); it != routes.end(); ++it) {
+        if (Comment(it.key())) continue;
+        const Json& pts = it.value();
+        if (!pts.is_array() || pts.size() < 2) {
+            error = where + " " + it.key() + ": a route needs two points or more";
+            return false;
+        }
+        Json route = {{"name", it.key()}, {"children", Json::array()}};
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (!Numbers(pts[i], 2, 3, where + " " + it.key() + "[" + std::to_string(i) + "]", error)) return false;
+            route["children"].push_back({{"name", "P" + std::to_string(i)}, {"position", Point(pts[i])}});
+        }
+        names.insert(it.key());
+        out.push_back(std::move(route));
+    }
+    return true;
+}
+
+bool Root(const Json& r, const std::string& where0, Json& out, std::vector<Footprint>& prints, std::string& error) {
+    if (!r.is_object() || !r.contains("name") || !r["name"].is_string()) {
+        error = where0 + ": a task root needs a \"name\"";
+        return false;
+    }
+    const std::string name = r["name"].get<std::string>();
+    const std::string where = where0 + " (" + name + ")";
+    if (!KnownKeys(r, {"name", "tip", "shells", "friends", "enemies", "routes", "houses", "objects"}, where, error))
+        return false;
+    out = {{"name", name}, {"active", false}};
+    Json config = {{"type", "ConfigData"}};
+    if (r.contains("tip")) {
+        if (!r["tip"].is_string()) {
+            error = where + ": \"tip\" must be a text";
+            return false;
+        }
+        config["LevelTip"] = r["tip"];
+    }
+    if (r.contains("shells")) {
+        if (!r["shells"].is_number() || !(r["shells"].get<float>() >= 1)) {
+            error = where + ": \"shells\" must be a number of at least 1";
+            return false;
+        }
+        config["LevelBulletNum"] = r["shells"];
+    }
+    if (config.size() > 1) out["components"] = Json::array({config});
+    Placer placer;
+    placer.root = name;
+    Json routes = Json::array();
+    if (r.contains("routes") && !Routes(r["routes"], where + " routes", routes, placer.routes, error)) return false;
+    Json friends, enemies, houses, objects;
+    if (!placer.PlaceAll(r.value("friends", Json::array()), where + " friends", friends, error)) return false;
+    if (!placer.PlaceAll(r.value("enemies", Json::array()), where + " enemies", enemies, error)) return false;
+    if (!placer.PlaceAll(r.value("objects", Json::array()), where + " objects", objects, error)) return false;
+    out["children"] = Json::array({{{"name", "SelfAttackObj"}, {"children", friends}},
+                                   {{"name", "EnemyTaskObj"}, {"children", enemies}},
+                                   {{"name", "Routes"}, {"children", routes}}});
+    if (r.contains("houses")) {
+        if (!Houses(r["houses"], true, where + " houses", houses, prints, error)) return false;
+        out["children"].push_back({{"name", "Houses"}, {"children", houses}});
+    }
+    for (Json& o : objects) out["children"].push_back(std::move(o));
+    return true;
+}
+
+// A spawn node: "at" is its place, "camera" the world point of its "CameraPos" child.
+bool Node(const std::string& name, const Json& spec, const std::string& where, Json& out, std::string& error) {
+    if (!KnownKeys(spec, {"at", "camera"}, where, error)) return false;
+    if (!spec.contains("at") || !Numbers(spec["at"], 3, 3, where + " at", error)) {
+        if (error.empty()) error = where + ": a node needs \"at\": [x, y, z]";
+        return false;
+    }
+    // The camera looks on from "CameraPos" while the called-in unit arrives.
+    if (!spec.contains("camera") || !Numbers(spec["camera"], 3, 3, where + " camera", error)) {
+        if (error.empty()) error = where + ": a node needs \"camera\": [x, y, z], where its \"CameraPos\" stands";
+        return false;
+    }
+    Json local = Json::array();
+    for (int i = 0; i < 3; ++i) local.push_back(spec["camera"][i].get<float>() - spec["at"][i].get<float>());
+    out = {{"name", name}, {"position", spec["at"]}, {"children", Json::array({{{"name", "CameraPos"}, {"position", local}}})}};
+    return true;
+}
+
+bool ReadJson(const std::string& path, Json& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        out = Json::parse(text.str());
+    } catch (const std::exception& e) {
+        error = path + ": not JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& NodeNames() { return kNodes; }
+
+bool ExpandLevel(const Json& skeleton, const Json& desc, const std::string& level, Json& scene,
+                 std::string& error) {
+    error.clear();
+    if (!KnownKeys(skeleton, {"head", "weapon", "nodes", "tail"}, "skeleton", error)) return false;
+    if (!KnownKeys(desc, {"weapon", "houses", "nodes", "roots", "TotalTaskList", "TotalTaskListA",
+                          "TotalTaskListB", "objects"},
+                   level, error))
+        return false;
+    Json objects = Json::array();
+    for (const Json& o : skeleton.value("head", Json::array())) objects.push_back(o);
+
+    const Json weapon = desc.value("weapon", skeleton.value("weapon", Json::array({0, 0, -45})));
+    if (!Numbers(weapon, 3, 3, level + " weapon", error)) return false;
+    objects.push_back({{"name", "WeaponPosition"}, {"position", weapon}});
+
+    std::vector<Footprint> scenePrints;
+    Json walls = Json::array();
+    if (!Houses(desc.value("houses", Json::array()), false, level + " houses", walls, scenePrints, error))
+        return false;
+    objects.push_back({{"name", "Walls"}, {"children", walls}});
+
+    // The task roots, then the controller that lists them.
+    const Json& roots = desc.value("roots", Json::array());
+    if (!roots.is_array() || roots.empty()) {
+        error = level + ": \"roots\" must list one task root or more";
+        return false;
+    }
+    Json rootObjects = Json::array();
+    std::map<std::string, std::vector<Footprint>> rootPrints;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        Json r;
+        std::vector<Footprint> prints;
+        if (!Root(roots[i], level + " roots[" + std::to_string(i) + "]", r, prints, error)) return false;
+        const std::string name = r["name"].get<std::string>();
+        if (rootPrints.count(name)) {
+            error = level + ": two task roots named \"" + name + "\"";
+            return false;
+        }
+        rootPrints[name] = std::move(prints);
+        rootObjects.push_back(std::move(r));
+    }
+    Json manager = {{"type", "LevelManager"}};
+    std::set<std::string> listed;
+    for (const std::string& list : kLists) {
+        if (!desc.contains(list)) continue;
+        const Json& names = desc[list];
+        if (!names.is_array() || std::any_of(names.begin(), names.end(), [](const Json& n) { return !n.is_string(); })) {
+            error = level + " " + list + ": expected a list of task-root names";
+            return false;
+        }
+        for (const Json& n : names) {
+            if (!rootPrints.count(n.get<std::string>())) {
+                error = level + " " + list + ": no task root named " + n.dump();
+                return false;
+            }
+            listed.insert(n.get<std::string>());
+        }
+        if (!names.empty()) manager[list] = names;
+    }
+    if (!manager.contains("TotalTaskList")) {
+        error = level + ": \"TotalTaskList\" must name the task roots (the first one is played first)";
+        return false;
+    }
+    for (const auto& [name, prints] : rootPrints) {
+        if (!listed.count(name)) {
+            error = level + ": task root \"" + name + "\" is in no list, so it would never be played";
+            return false;
+        }
+    }
+
+    Json nodes = Json::array();
+    const Json& skelNodes = skeleton.value("nodes", Json::object());
+    const Json& ownNodes = desc.value("nodes", Json::object());
+    if (!KnownKeys(ownNodes, {"BomberNode", "FighterNode", "RocketMissileNode", "ArmyArmed", "ArmyTank",
+                              "ArmyAircraft"},
+                   level + " nodes", error))
+        return false;
+    for (const std::string& n : kNodes) {
+        Json spec = skelNodes.value(n, Json::object());
+        if (ownNodes.contains(n))
+            for (auto it = ownNodes[n].begin(); it != ownNodes[n].end(); ++it) spec[it.key()] = it.value();
+        Json node;
+        if (!Node(n, spec, level + " nodes " + n, node, error)) return false;
+        nodes.push_back(std::move(node));
+        // An army unit is set down at its node, so the node stands on open ground whatever root is played.
+        if (std::find(kArmyNodes.begin(), kArmyNodes.end(), n) == kArmyNodes.end()) continue;
+        const float x = spec["at"][0], y = spec["at"][1], z = spec["at"][2];
+        if (std::fabs(y) > 0.01f || std::fabs(x) > kGroundHalf - 1 || std::fabs(z) > kGroundHalf - 1) {
+            error = level + " nodes " + n + ": an army node stands on the ground (y 0, inside the field)";
+            return false;
+        }
+        auto inside = [&](const std::vector<Footprint>& ps) {
+            return std::any_of(ps.begin(), ps.end(), [&](const Footprint& f) { return f.Holds(x, z, 1); });
+        };
+        if (inside(scenePrints)) {
+            error = level + " nodes " + n + ": stands in a house";
+            return false;
+        }
+        for (const auto& [root, prints] : rootPrints) {
+            if (inside(prints)) {
+                error = level + " nodes " + n + ": stands in a house of task root \"" + root + "\"";
+                return false;
+            }
+        }
+    }
+    objects.push_back({{"name", "LevelManager"}, {"components", Json::array({manager})}, {"children", nodes}});
+    for (Json& r : rootObjects) objects.push_back(std::move(r));
+
+    Placer scenePlacer;
+    Json extra;
+    if (!scenePlacer.PlaceAll(desc.value("objects", Json::array()), level + " objects", extra, error)) return false;
+    for (Json& o : extra) objects.push_back(std::move(o));
+    for (const Json& o : skeleton.value("tail", Json::array())) objects.push_back(o);
+    scene = {{"objects", objects}};
+    return true;
+}
+
+bool CheckLevel(const std::string& assetsDir, const Json& scene, const std::string& level, std::string& error) {
+    pf::ObjectBuilder builder(assetsDir);
+    std::string why;
+    auto staged = builder.BuildSceneFromJson(scene, "Scenes/" + level + ".json", why);
+    if (!staged) {
+        error = level + ": the scene would not load: " + why;
+        return false;
+    }
+    return true;
+}
+
+bool MakeLevel(const std::string& assetsDir, const std::string& level, Json& scene, std::string& error) {
+    Json skeleton, desc;
+    if (!ReadJson(assetsDir + "/Levels/skeleton.json", skeleton, error)) return false;
+    if (!ReadJson(assetsDir + "/Levels/" + level + ".json", desc, error)) return false;
+    return ExpandLevel(skeleton, desc, level, scene, error) && CheckLevel(assetsDir, scene, level, error);
+}
+
+std::vector<std::string> DescribedLevels(const std::string& assetsDir) {
+    std::vector<std::pair<int, std::string>> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(assetsDir + "/Levels", ec)) {
+        const std::string stem = e.path().stem().string();
+        if (e.path().extension() != ".json" || stem.rfind("Lv", 0) != 0) continue;
+        const std::string digits = stem.substr(2);
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;
+        found.emplace_back(std::stoi(digits), stem);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+std::string SceneText(const Json& scene) { return scene.dump(1) + "\n"; }
+
+}  // namespace levels
