@@ -1,18 +1,17 @@
-// Flow-field bake beside Boost Graph's Dijkstra on the same grid, and path queries on the runtime grid.
+// Flow-field bake, and beside Boost Graph's Dijkstra on the same grid in the same run; path queries on the runtime grid.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "flowfield/flow_baker.h"
 #include "flowfield/flow_field_agent.h"
 #include "flowfield/flow_field_pathfinding.h"
@@ -40,22 +39,6 @@ gridmaps::GridMap MakeMap(int kind, int size, int goals) {
     return m;
 }
 
-// Dijkstra's time per map, measured once (best of five) so every bake can be set beside it.
-double DijkstraMs(int kind, int size, int goals) {
-    static std::map<std::tuple<int, int, int>, double> cache;
-    auto key = std::make_tuple(kind, size, goals);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    gridmaps::GridMap m = MakeMap(kind, size, goals);
-    gridmaps::GridDijkstra oracle(m);
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(oracle.Run().data());
-        best = std::min(best, Ms(Clock::now() - t0));
-    }
-    return cache[key] = best;
-}
-
 void BM_Bake(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0)), goals = static_cast<int>(state.range(1));
     const int kind = static_cast<int>(state.range(2));
@@ -73,21 +56,34 @@ void BM_Bake(benchmark::State& state) {
         best = std::min(best, ms);
     }
     const double mean = total / static_cast<double>(state.iterations());
-    const double dijkstra = DijkstraMs(kind, size, goals);
     state.counters["bake_ms"] = mean;
     state.counters["bake_best_ms"] = best;
-    state.counters["dijkstra_ms"] = dijkstra;
-    state.counters["bake/dijkstra"] = mean / dijkstra;
     state.counters["enqueued/cell"] = static_cast<double>(baker.lastEnqueued()) / (static_cast<double>(size) * size);
     state.SetLabel(std::string(kKindNames[kind]) + ", " + std::to_string(goals) + " goal" + (goals > 1 ? "s" : ""));
 }
 
-void BM_BoostDijkstra(benchmark::State& state) {
+// The same work both ways, timed over the same span: from the map as each side reads it (the picture for the
+// baker, the cell grid for Boost) to every cell's cost and its step back towards the nearest goal. Boost's span
+// builds its graph from the cells, as the baker's reads its grid from the picture.
+void BM_BakeBesideBoost(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0)), goals = static_cast<int>(state.range(1));
     const int kind = static_cast<int>(state.range(2));
     const gridmaps::GridMap m = MakeMap(kind, size, goals);
-    gridmaps::GridDijkstra oracle(m);
-    for (auto _ : state) benchmark::DoNotOptimize(oracle.Run().data());
+    const pf::Texture2D map = gridmaps::ToTexture(m);
+    FlowBaker baker;
+    auto bake = [&] {
+        const auto t0 = Clock::now();
+        baker.ReadMap(map);
+        benchmark::DoNotOptimize(baker.SetWeight(false));
+        return bench::Seconds(t0);
+    };
+    auto boost = [&] {
+        const auto t0 = Clock::now();
+        gridmaps::GridDijkstra oracle(m);
+        benchmark::DoNotOptimize(oracle.Run().data());
+        return bench::Seconds(t0);
+    };
+    bench::SideBySide(state, "bake", bake, "boost", boost);
     state.SetLabel(std::string(kKindNames[kind]) + ", " + std::to_string(goals) + " goal" + (goals > 1 ? "s" : ""));
 }
 
@@ -239,7 +235,7 @@ void BM_Agents(benchmark::State& state) {
 
 BENCHMARK(BM_Agents)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Bake)->Apply(BakeArgs);
-BENCHMARK(BM_BoostDijkstra)->Apply(BakeArgs);
+BENCHMARK(BM_BakeBesideBoost)->Apply(BakeArgs)->UseManualTime()->MinTime(3);
 BENCHMARK(BM_FindPath10k)->Arg(kOpen)->Arg(kBlocks20)->Arg(kMaze)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,11 +1,13 @@
-// The mesh cutter on generated UV spheres, beside CGAL's exact clipping of the same welded mesh.
+// The mesh cutter on generated UV spheres, and beside CGAL's clipping of the same welded mesh in the same run.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <chrono>
 #include <thread>
 
 #include "battle/slicing/slicing_manage.h"
+#include "bench/side_by_side.h"
 #include "platform/random.h"
 #include "tests/battle/slicing/mesh_shapes.h"
 
@@ -169,33 +171,52 @@ SurfaceMesh Welded(const pf::Mesh& mesh) {
     return sm;
 }
 
-void BM_CgalClipSphere(benchmark::State& state) {
+// The same cut both ways, timed over the same span: from the intact mesh (kept for further cuts) to both capped
+// halves, every output allocation included; releasing the halves stays outside the clock for both. CGAL clips in
+// place, so its span starts with the two copies of the intact mesh it clips.
+void BM_CutterBesideCgal(benchmark::State& state) {
     KeepFreedMemory();
     const auto mesh = Sphere(static_cast<int>(state.range(0)));
+    FastHull hull(mesh);
+    const Plane plane(kNormal, Vector3::zero());
     const SurfaceMesh source = Welded(*mesh);
     if (!CGAL::is_closed(source) || PMP::volume(source) <= 0) {
         state.SkipWithError("welded sphere is not a closed, outward mesh");
         return;
     }
-    const Kernel::Plane_3 plane(Kernel::Point_3(0, 0, 0), Kernel::Vector_3(kNormal.x, kNormal.y, kNormal.z));
+    const Kernel::Plane_3 cgalPlane(Kernel::Point_3(0, 0, 0), Kernel::Vector_3(kNormal.x, kNormal.y, kNormal.z));
     double volume = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    size_t cutterTris = 0;
+    auto cutter = [&] {
+        auto a = std::make_unique<FastHull>(), b = std::make_unique<FastHull>();
+        const auto t0 = std::chrono::steady_clock::now();
+        hull.Split(plane, *a, *b);
+        benchmark::DoNotOptimize(a->indices.data());
+        benchmark::DoNotOptimize(b->indices.data());
+        const double s = bench::Seconds(t0);
+        cutterTris = (a->indices.size() + b->indices.size()) / 3;
+        return s;
+    };
+    auto cgal = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
         SurfaceMesh below = source, above = source;
-        state.ResumeTiming();
         // clip keeps the side opposite the normal; the opposite plane gives the other half.
-        PMP::clip(below, plane, CGAL::parameters::clip_volume(true));
-        PMP::clip(above, plane.opposite(), CGAL::parameters::clip_volume(true));
+        PMP::clip(below, cgalPlane, CGAL::parameters::clip_volume(true));
+        PMP::clip(above, cgalPlane.opposite(), CGAL::parameters::clip_volume(true));
         benchmark::DoNotOptimize(below.number_of_faces() + above.number_of_faces());
-        state.PauseTiming();
+        const double s = bench::Seconds(t0);
         volume = PMP::volume(below) + PMP::volume(above);
-        state.ResumeTiming();
-    }
-    state.counters["tris_in"] = static_cast<double>(source.number_of_faces());
-    state.counters["volume_ratio"] = volume / PMP::volume(source);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(source.number_of_faces()));
+        return s;
+    };
+    bench::SideBySide(state, "cutter", cutter, "cgal", cgal);
+    state.counters["tris_in"] = static_cast<double>(mesh->triangles.size() / 3);
+    state.counters["cutter_tris_out"] = static_cast<double>(cutterTris);
+    state.counters["cgal_volume_ratio"] = volume / PMP::volume(source);
 }
-BENCHMARK(BM_CgalClipSphere)->Arg(1024)->Arg(16384)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Enough samples for a steady median of both sides (CGAL takes about 50 ms a cut of the middle sphere).
+BENCHMARK(BM_CutterBesideCgal)->Arg(1024)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CutterBesideCgal)->Arg(16384)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CutterBesideCgal)->Arg(100000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "battle/slicing/fast_hull.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "battle/slicing/segment_chain.h"
@@ -39,6 +42,7 @@ FastHull::FastHull(std::shared_ptr<pf::Mesh> source) : mesh(std::move(source)) {
 // Values one half receives from the cut, counted first so its lists are sized once.
 struct FastHull::Counts {
     size_t vertices = 0, uv = 0, normals = 0, tangents = 0;
+    size_t cuts = 0;  // triangles split: each gives the cap at most one point and two triangles
 };
 
 struct FastHull::Cursor {
@@ -52,9 +56,35 @@ struct FastHull::Cursor {
 
 namespace {
 
+// A cut writes megabytes into freshly allocated lists; faulting their pages in one call instead of one trap per
+// page is most of a cut on fresh memory. Best effort: where the kernel cannot, the pages fault as they are written.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 template <class T>
-T* Grow(std::vector<T>& list, size_t extra) {
+void Prefault(const T* from, const T* to) {
+    constexpr uintptr_t page = 4096;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (last <= first || last - first < 16 * page) return;
+    // Memory the heap hands back warm is resident already: walking it again would cost more than it saves.
+    unsigned char resident[1] = {0};
+    void* const probe = reinterpret_cast<void*>(last - page);
+    if (::mincore(probe, page, resident) == 0 && (resident[0] & 1)) return;
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+// Sized for what the cut writes now, with room kept for what the cap adds after.
+template <class T>
+T* Grow(std::vector<T>& list, size_t extra, size_t later) {
     const size_t at = list.size();
+    if (list.capacity() < at + extra + later) {
+        std::vector<T> bigger;
+        bigger.reserve(at + extra + later);
+        Prefault(bigger.data(), bigger.data() + bigger.capacity());
+        bigger.assign(list.begin(), list.end());
+        list.swap(bigger);
+    }
     list.resize(at + extra);
     return list.data() + at;
 }
@@ -64,11 +94,12 @@ T* Grow(std::vector<T>& list, size_t extra) {
 FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c) {
     Cursor cur{};
     cur.next = static_cast<int>(half.vertices.size());
-    cur.vertex = Grow(half.vertices, c.vertices);
-    cur.index = Grow(half.indices, c.vertices);
-    cur.uv = Grow(half.uv, c.uv);
-    cur.normal = Grow(half.normals, c.normals);
-    cur.tangent = Grow(half.tangents, c.tangents);
+    // Room for the cap too, so filling it never moves what the cut wrote.
+    cur.vertex = Grow(half.vertices, c.vertices, c.cuts);
+    cur.index = Grow(half.indices, c.vertices, 6 * c.cuts);
+    cur.uv = Grow(half.uv, c.uv, c.uv ? c.cuts : 0);
+    cur.normal = Grow(half.normals, c.normals, c.normals ? c.cuts : 0);
+    cur.tangent = Grow(half.tangents, c.tangents, c.tangents ? c.cuts : 0);
     return cur;
 }
 
@@ -96,6 +127,8 @@ void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
     auto countSplit = [&](Counts& top, Counts& other, int largest) {
         top.vertices += 3;
         other.vertices += 6;
+        ++top.cuts;
+        ++other.cuts;
         if (largest < uvSize) top.uv += 3, other.uv += 6;
         if (largest < normalSize) top.normals += 3, other.normals += 6;
         if (largest < tangentSize) top.tangents += 3, other.tangents += 6;
@@ -112,6 +145,7 @@ void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
         }
     }
 
+    edge.reserve(2 * countA.cuts);
     Cursor ca = Open(a, countA), cb = Open(b, countB);
     for (size_t t = 0; t < triangleEnd; t += 3) {
         const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];

@@ -1,5 +1,6 @@
 #include "battle/slicing/triangulator.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "battle/slicing/tools.h"
@@ -99,12 +100,20 @@ bool Triangulator::Overlaps(int loop, int a, int b, int c) const {
     const Vector3 pa = points[a], pb = points[b], pc = points[c];
     // IsPointInsideTriangle's degenerate test, once for the whole loop.
     if (Vector3::Cross(pb - pa, pc - pa).sqrMagnitude() < 1e-10f) return false;
+    // A corner outside the ear's box (widened for points a rounding off the plane) cannot be inside the ear: most
+    // candidates go on a few comparisons instead of the three cross products.
+    Vector3 lo = Vector3::Min(pa, Vector3::Min(pb, pc)), hi = Vector3::Max(pa, Vector3::Max(pb, pc));
+    const Vector3 size = hi - lo;
+    const float slack = 1e-3f * std::max(size.x, std::max(size.y, size.z)) + 1e-6f;
+    lo = lo - Vector3(slack, slack, slack);
+    hi = hi + Vector3(slack, slack, slack);
     const std::vector<int>& l = loops[loop];
     const std::vector<unsigned char>& concave = concavities[loop];
     for (size_t k = 0; k < l.size(); ++k) {
         if (!concave[k]) continue;
         const int p = edges[l[k] + 1];
         const Vector3 pp = points[p];
+        if (pp.x < lo.x || pp.x > hi.x || pp.y < lo.y || pp.y > hi.y || pp.z < lo.z || pp.z > hi.z) continue;
         if (p == a || p == b || p == c || pp == pa || pp == pb || pp == pc) continue;
         // Tools::IsPointInsideTriangle without its degenerate test, done above.
         const Vector3 qa = pa - pp, qb = pb - pp, qc = pc - pp;

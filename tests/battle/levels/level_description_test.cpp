@@ -139,6 +139,13 @@ TEST_F(LevelDescriptions, ADescriptionThatWouldNotLoadIsRefusedWithItsReason) {
         {"two units of a name", [](Json& d) { d["roots"][0]["enemies"][1]["name"] = "Soldier_1"; },
          "a second object named"},
         {"shells below one", [](Json& d) { d["roots"][0]["shells"] = 0; }, "shells"},
+        {"helicopter as a target",
+         [](Json& d) {
+             d["roots"][1]["enemies"].push_back(Json::parse(
+                 R"({"unit": "Helicopter", "at": [0, 10, 30], "components": [{"type": "HelicopterCtr", "campType": "Enemy", "enemyCampType": "Enemy"}]})"));
+         },
+         "a helicopter cannot be destroyed"},
+        {"no target", [](Json& d) { d["roots"][1]["enemies"] = Json::array(); }, "no target under EnemyTaskObj"},
         {"plain object without a name", [](Json& d) { d["objects"] = Json::parse(R"([{"at": [1, 1]}])"); },
          "needs a \"name\""},
     };

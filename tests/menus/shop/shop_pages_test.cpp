@@ -257,10 +257,11 @@ TEST_F(ShopPages, TheArmouryListsWeaponsThenAbilitiesInBaseA) {
 }
 
 TEST_F(ShopPages, TheArmouryBuysAWeaponByItsRowsId) {
-    OpenShop("BaseA", 3500, 4);
+    OpenShop("BaseA", 3670, 4);
     Constant& c = Constant::Instance();
     Click("NewCannon4_Buy");
-    EXPECT_FLOAT_EQ(prefGold(), 0);
+    EXPECT_FLOAT_EQ(prefGold(), 170);
+    EXPECT_TRUE(PartShown("NewCannon4", Upgrade));  // the gold left covers the next level
     EXPECT_EQ(c.HasWeapon, (std::vector<int>{0, 9, 3}));
     EXPECT_EQ(c.CurUseWeapon, 3);
     EXPECT_TRUE(PartShown("NewCannon4", Equipped));
