@@ -74,9 +74,9 @@ protected:
 
 TEST_F(VariantPlay, BaseAWonWithTheHelpOfTheBomber) {
     const Played p = Play("Lv1", 1, "BaseA",
-                          // The drawn target (of this seed) is Soldier_1; the shells do the rest before the
-                          // next charge, which would hold the fire back.
-                          "at 0.5 ability 30\naim Tank_1\nfire\naim Soldier_2\nfire\n", 70, [](Constant& c) {
+                          // The strike's bombs kill Tank_1 (aiming at it dead would fail the run); the shells
+                          // do the rest before the next charge, which would hold the fire back.
+                          "at 0.5 ability 30\naim Soldier_1\nfire\naim Soldier_2\nfire\n", 70, [](Constant& c) {
                               c.HasAbility = {0};
                               c.CurUseAbility = 0;
                           });
