@@ -3,6 +3,8 @@
 // shells and the blast radius in the event log.
 #include <gtest/gtest.h>
 
+#include "battle/level_manager.h"
+
 #include "battle/hud/game_view_ui.h"
 #include "battle/weapon/weapon_control.h"
 #include "menus/level_loop/start_rv_view.h"
@@ -15,7 +17,10 @@ protected:
     GameViewUI* hud() const { return Find<GameViewUI>(); }
     // Aims the crosshair at a target of the level and fires through the HUD, as the finger would.
     void FireAtTarget() {
-        pf::GameObject* tank = Obj("Tank_1");  // a target that stands still
+        // A target that stands still, in the root the variant plays (the other roots may stay, inactive).
+        LevelManager* lm = LevelManager::Instance.get();
+        pf::Transform* t = lm && lm->TaskObj ? lm->TaskObj->transform()->Find("Tank_1") : nullptr;
+        pf::GameObject* tank = t ? t->gameObject() : nullptr;
         BaseUnit* u = tank ? tank->GetComponent<BaseUnit>() : nullptr;
         ASSERT_NE(u, nullptr);
         const pf::Camera* cam = pf::Camera::main();
@@ -126,9 +131,9 @@ TEST_F(ShopBattle, BaseDShellsComeFromTheLevelsFormula) {
     pf::EventCapture events;
     StartFromBase();
     ASSERT_EQ(engine->scene()->name(), "Lv4");
-    // Level 4 of this scene: 7 targets, none moving fast, a boss: 3 x 7 + 2 x 0 + (4 mod 4) + 2 + 2 = 25.
+    // Level 4's first root: 4 targets, none moving fast, no boss: 3 x 4 + 2 x 0 + (4 mod 4) + 2 = 14.
     ASSERT_EQ(events.of("units").size(), 1u);
-    EXPECT_EQ(events.of("units")[0]["targets"], 7);
+    EXPECT_EQ(events.of("units")[0]["targets"], 4);
     FireAtTarget();
-    Expect(events, 1620, 25, 2);
+    Expect(events, 1620, 14, 2);
 }

@@ -63,8 +63,8 @@ TEST_F(ShopScript, EachVariantsPurchasesReachTheShot) {
         {"BaseB", 830, 0, panel4.c_str(), 1620, 11, 2.1f, ""},
         // "BaseC" from level 4: the boost offer freezes the game; its close button works after 2 s of real time.
         {"BaseC", 830, 0, four.c_str(), 1620, 11, 2, "await CloseBtn 5\nclick CloseBtn\n"},
-        // "BaseD": shells from the level's formula, 3 x 7 targets + 0 movers + (4 mod 4) + 2 + 2 for the boss.
-        {"BaseD", 830, 0, four.c_str(), 1620, 25, 2, ""},
+        // "BaseD": shells from the level's formula, 3 x 4 targets + 0 movers + (4 mod 4) + 2 (no boss).
+        {"BaseD", 830, 0, four.c_str(), 1620, 14, 2, ""},
     };
     for (const Play& p : plays) {
         SCOPED_TRACE(p.variant);
