@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "platform/events.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/recent.h"
 #include "platform/sdk/sdk_module.h"
 #include "platform/time.h"
 
@@ -120,16 +122,16 @@ void SdkModule::Record(AnalyticsEntry e) {
             Json stamped = Json::object();
             stamped["utc"] = Time::UtcNowMs();
             for (auto it = line.begin(); it != line.end(); ++it) stamped[it.key()] = it.value();
-            const std::string text = stamped.dump() + "\n";
+            const std::string text = DumpJson(stamped) + "\n";
             std::fputs(text.c_str(), analyticsFile_);
             std::fflush(analyticsFile_);
         }
     }
-    analytics_.push_back(std::move(e));
+    AppendRecent(analytics_, std::move(e));
 }
 
 void SdkModule::Call(const std::string& name) {
-    calls_.push_back(name);
+    AppendRecent(calls_, name);
     Events::Emit("sdk", {{"call", name}});
 }
 
