@@ -1,4 +1,5 @@
-// The scene as the main camera sees it: meshes with their materials under the sun, then effects.
+// The scene as the main camera sees it: the sky, the sun's shadow map, meshes with their materials lit by the sun
+// and the sky, fading into the sky with distance, then effects.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -239,7 +240,8 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     // Opaque, lit items cast the sun's shadows; unlit ones are markers and glows.
     std::vector<const MeshRenderer*> casters;
     for (const DrawItem& it : items)
-        if (!it.blended && ShaderMode(it.renderer->sharedMaterial().get()) != 1) casters.push_back(it.renderer);
+        if (!it.blended && it.renderer->castShadows && ShaderMode(it.renderer->sharedMaterial().get()) != 1)
+            casters.push_back(it.renderer);
     Matrix4x4 lightVp;
     const bool shadows = sun && DrawShadowMap(cam, sun->transform()->forward(), casters, instanced, lightVp);
     shadowsDrawn_ = shadows;
@@ -488,7 +490,10 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
-    DrawInstanced(instanced, lightVp, depthProgram_);
+    std::vector<const MeshRenderer*> instancedCasters;
+    for (const MeshRenderer* rend : instanced)
+        if (rend->castShadows) instancedCasters.push_back(rend);
+    DrawInstanced(instancedCasters, lightVp, depthProgram_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glUseProgram(litProgram_);

@@ -12,6 +12,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/window/renderer.h"
@@ -85,12 +86,16 @@ protected:
         EngineOptions o;
         o.assetsDir = dir.path();
         engine = std::make_unique<Engine>(o);
+        savedW = Screen::width(), savedH = Screen::height();
         Screen::SetSize(kW, kH);
         ASSERT_TRUE(engine->LoadSceneNow("Field"));
         renderer = std::make_unique<Renderer>();
         ASSERT_TRUE(renderer->ready());
     }
-    void TearDown() override { renderer.reset(); }
+    void TearDown() override {
+        renderer.reset();
+        if (savedW > 0) Screen::SetSize(savedW, savedH);  // the screen is the process's, other tests read it
+    }
 
     Picture Draw() {
         renderer->DrawFrame(kW, kH);
@@ -104,6 +109,7 @@ protected:
     testing_support::TempDir dir;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Renderer> renderer;
+    int savedW = 0, savedH = 0;
 };
 
 }  // namespace
@@ -139,4 +145,13 @@ TEST_F(LightAndShade, WithoutASunThereIsNoShadowPass) {
     const Camera* cam = Camera::main();
     const float a = pic.luma(cam->WorldToScreenPoint({3.2f, 0, 0})), b = pic.luma(cam->WorldToScreenPoint({-3.2f, 0, 0}));
     EXPECT_NEAR(a, b, 0.03f) << "only the even sky and ground light";
+}
+
+TEST_F(LightAndShade, ABlockThatCastsNoShadowLeavesTheGroundLit) {
+    GameObject::Find("Block")->GetComponent<MeshRenderer>()->castShadows = false;
+    const Picture pic = Draw();
+    EXPECT_TRUE(renderer->shadowsDrawn());
+    const Camera* cam = Camera::main();
+    const float a = pic.luma(cam->WorldToScreenPoint({3.2f, 0, 0})), b = pic.luma(cam->WorldToScreenPoint({-3.2f, 0, 0}));
+    EXPECT_NEAR(a, b, 0.03f);
 }
