@@ -1,5 +1,5 @@
-// One drawn frame of "Lv3" in a 540 x 960 window: the scene, effects, UI and overlay, finished on the GPU
-// (the software renderer here). Needs an offscreen GL context: SDL_VIDEODRIVER=offscreen.
+// One drawn frame of "Lv3" in a 540 x 960 and a 1080 x 1920 window: the scene with the sun's shadows, effects,
+// UI and overlay, finished on the GPU (the software renderer here). Needs an offscreen GL context: SDL_VIDEODRIVER=offscreen.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -25,7 +25,8 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
     if (!ctx) {
         state.SkipWithError("no GL context");
@@ -46,13 +47,14 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
         } else {
             while (d.engine().time() < 1.0f && d.Frame()) {
             }
-            renderer->DrawFrame(540, 960);  // uploads meshes and textures once
+            renderer->DrawFrame(w, h);  // uploads meshes and textures once
             glFinish();
             for (auto _ : state) {
-                renderer->DrawFrame(540, 960);
+                renderer->DrawFrame(w, h);
                 glFinish();
             }
             state.counters["drawCalls"] = renderer->drawCalls();
+            state.counters["shadows"] = renderer->shadowsDrawn() ? 1 : 0;
         }
         renderer.reset();
     }
@@ -60,7 +62,7 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_DrawLevel3Frame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawLevel3Frame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The instancing test with 1,000 copies (size 100): one instanced draw of them, under the sun. With size 0
 // the same frame without copies, for what the copies themselves cost.

@@ -1,5 +1,6 @@
 // Lights. The renderer uses the last active directional light of the scene (its forward axis, colour and
-// intensity) plus a little ambient light; other kinds are kept for files and game code.
+// intensity, casting shadows) plus ambient light from the sky and the ground; other kinds are kept for files
+// and game code.
 #pragma once
 
 #include <vector>

@@ -36,7 +36,7 @@ struct FieldTraits<FirstMaterial> {
 class MeshRenderer : public Component {
 public:
     std::vector<std::shared_ptr<Material>> materials;
-    bool castShadows = true;  // kept for files; the renderer draws no shadows
+    bool castShadows = true;  // into the sun's shadow map
 
     // The material drawn (the first); none draws in plain white.
     std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }

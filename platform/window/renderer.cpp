@@ -28,19 +28,25 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aAnim;
 uniform mat4 uMvp;
+uniform mat4 uModel;
 uniform mat3 uNormal;
+uniform mat4 uLightVp;
 uniform bool uInstanced;
 uniform float uTime;
 out vec3 vNormal;
 out vec2 vUv;
 out float vShade;
+out vec3 vWorld;
+out vec3 vLight;
 void main() {
     vec3 p = aPos;
     mat4 model = mat4(1.0);
     mat3 nmat = uNormal;
+    mat4 world = uModel;
     vShade = 1.0;
     if (uInstanced) {
         model = mat4(aModel0, aModel1, aModel2, aModel3);
+        world = model;
         nmat = transpose(inverse(mat3(model)));
         p.y += aAnim.z * 0.25 * (0.5 + 0.5 * sin(6.2831853 * (uTime * (0.5 + aAnim.y) + aAnim.x)));
         vShade = 0.7 + 0.3 * aAnim.x;
@@ -48,22 +54,52 @@ void main() {
     gl_Position = uMvp * model * vec4(p, 1.0);
     vNormal = nmat * aNormal;
     vUv = aUv;
+    vWorld = (world * vec4(p, 1.0)).xyz;
+    vLight = (uLightVp * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
 })";
 
-// uMode: 0 lit, 1 unlit, 2 lit grey scaled by uIntensity.
-const char* kLitFragment = R"(#version 330 core
+// Sky colour toward a world direction: the horizon's haze blending up into the zenith. Shared by the sky and
+// the fog so far things melt into the sky behind them.
+#define PF_SKY_GLSL                                                      \
+    "uniform vec3 uHorizon;\n"                                           \
+    "uniform vec3 uZenith;\n"                                            \
+    "vec3 sky(vec3 dir) {\n"                                             \
+    "    float k = clamp(dir.y, 0.0, 1.0);\n"                            \
+    "    return mix(uHorizon, uZenith, sqrt(k));\n"                      \
+    "}\n"
+
+// uMode: 0 lit, 1 unlit, 2 lit grey scaled by uIntensity. Light: the sun (shadowed through the shadow map), plus
+// ambient from the sky above and the ground below; then distance fog toward the sky.
+const char* kLitFragment = "#version 330 core\n" PF_SKY_GLSL R"(
 in vec3 vNormal;
 in vec2 vUv;
 in float vShade;
+in vec3 vWorld;
+in vec3 vLight;
 uniform vec4 uColor;
 uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
 uniform bool uUseTex;
+uniform bool uShadows;
+uniform float uShadowTexel;
+uniform float uShadowBias;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCamPos;
+uniform vec2 uFog;  // start distance, density
 uniform int uMode;
 uniform float uIntensity;
 out vec4 frag;
+float lit() {
+    if (!uShadows || any(lessThan(vLight, vec3(0.0))) || any(greaterThan(vLight, vec3(1.0)))) return 1.0;
+    float z = vLight.z - uShadowBias;
+    float t = uShadowTexel;
+    float s = texture(uShadow, vec3(vLight.xy + vec2(-t, -t), z)) + texture(uShadow, vec3(vLight.xy + vec2(t, -t), z)) +
+              texture(uShadow, vec3(vLight.xy + vec2(-t, t), z)) + texture(uShadow, vec3(vLight.xy + vec2(t, t), z));
+    return s * 0.25;
+}
 void main() {
     vec4 base = uUseTex ? texture(uTex, vUv) * uColor : uColor;
     vec3 c = base.rgb * vShade;
@@ -71,11 +107,38 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float d = max(dot(n, uToLight), 0.0);
-        c = base.rgb * vShade * (uAmbient + uLightColor * d);
+        if (d > 0.0) d *= lit();
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        c = base.rgb * vShade * (ambient + uLightColor * d);
     }
+    vec3 view = vWorld - uCamPos;
+    float dist = length(view);
+    float f = 1.0 - exp(-max(dist - uFog.x, 0.0) * uFog.y);
+    c = mix(c, sky(view / max(dist, 1e-4)), clamp(f, 0.0, 0.85));
     if (uMode == 2) c = vec3(dot(c, vec3(0.299, 0.587, 0.114))) * uIntensity;
     frag = vec4(c, base.a);
 })";
+
+// The shadow map only keeps depth.
+const char* kDepthFragment = R"(#version 330 core
+void main() {})";
+
+// The sky behind everything: each pixel's view direction from the inverse view-projection.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vFar;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vec4 w = uInvViewProj * vec4(p, 0.0, 1.0);
+    vFar = w.xyz / w.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+})";
+
+const char* kSkyFragment = "#version 330 core\n" PF_SKY_GLSL R"(
+in vec3 vFar;
+uniform vec3 uCamPos;
+out vec4 frag;
+void main() { frag = vec4(sky(normalize(vFar - uCamPos)), 1.0); })";
 
 // Shared by the UI and the effect puffs: both draw coloured, textured quads.
 const char* kQuadVertex = R"(#version 330 core
@@ -162,7 +225,9 @@ Renderer::~Renderer() {
     GLuint vaos[] = {uiVao_, puffVao_, postVao_}, vbos[] = {uiVbo_, puffVbo_, instanceVbo_};
     glDeleteVertexArrays(3, vaos);
     glDeleteBuffers(3, vbos);
-    for (GLuint p : {litProgram_, uiProgram_, puffProgram_, postProgram_})
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowMap_);
+    for (GLuint p : {litProgram_, uiProgram_, puffProgram_, postProgram_, depthProgram_, skyProgram_})
         if (p) glDeleteProgram(p);
     gl::ForgetContext();
 }
@@ -172,7 +237,9 @@ void Renderer::BuildShaders() {
     uiProgram_ = gl::Program("the UI", kQuadVertex, kUiFragment);
     puffProgram_ = gl::Program("effects", kQuadVertex, kPuffFragment);
     postProgram_ = gl::Program("full-screen passes", kPostVertex, kPostFragment);
-    ready_ = litProgram_ && uiProgram_ && puffProgram_ && postProgram_;
+    depthProgram_ = gl::Program("the shadow map", kLitVertex, kDepthFragment);
+    skyProgram_ = gl::Program("the sky", kSkyVertex, kSkyFragment);
+    ready_ = litProgram_ && uiProgram_ && puffProgram_ && postProgram_ && depthProgram_ && skyProgram_;
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);

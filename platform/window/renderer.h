@@ -52,6 +52,9 @@ public:
     // Instanced draws of the last frame, and the copies they drew.
     int instancedDraws() const { return instancedDraws_; }
     int instancesDrawn() const { return instancesDrawn_; }
+    // Whether the last frame cast the sun's shadows.
+    bool shadowsDrawn() const { return shadowsDrawn_; }
+    static constexpr int kShadowMapSize = 1024;
 
 private:
     struct GpuMesh {
@@ -83,8 +86,14 @@ private:
     void SceneChanged(const Scene* s);
     void DrawScene(const Camera& cam, int width, int height);
     void DrawMeshes(const Camera& cam, const Matrix4x4& viewProj);
-    // Draws the items as instances, one draw per mesh and material; the lit program is bound.
-    void DrawInstanced(const std::vector<const MeshRenderer*>& renderers, const Matrix4x4& viewProj);
+    // The sky gradient behind the scene, from the camera's background colour.
+    void DrawSky(const Camera& cam, const Matrix4x4& viewProj);
+    // Depth of the opaque items as the sun sees them, over the part of the world the camera shows.
+    // Returns the light's view-projection, or false without a sun or a map.
+    bool DrawShadowMap(const Camera& cam, const Vector3& lightDir, const std::vector<const MeshRenderer*>& opaque,
+                       const std::vector<const MeshRenderer*>& instanced, Matrix4x4& lightVp);
+    // Draws the items as instances, one draw per mesh and material, with the bound program (lit or depth).
+    void DrawInstanced(const std::vector<const MeshRenderer*>& renderers, const Matrix4x4& viewProj, GLuint program);
     void DrawEffects(const Camera& cam, const Matrix4x4& viewProj);
     void DrawPostPasses(const Camera& cam, int width, int height);
     void DrawCanvases();
@@ -102,7 +111,9 @@ private:
     Matrix4x4 ScreenOrtho() const;
 
     bool ready_ = false;
-    GLuint litProgram_ = 0, uiProgram_ = 0, puffProgram_ = 0, postProgram_ = 0;
+    GLuint litProgram_ = 0, uiProgram_ = 0, puffProgram_ = 0, postProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    bool shadowsDrawn_ = false;
     GLuint uiVao_ = 0, uiVbo_ = 0, puffVao_ = 0, puffVbo_ = 0, postVao_ = 0, instanceVbo_ = 0;
     GLuint fbo_[2] = {0, 0}, fboColor_[2] = {0, 0}, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;

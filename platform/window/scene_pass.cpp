@@ -1,4 +1,5 @@
-// The scene as the main camera sees it: meshes with their materials under the sun, then effects.
+// The scene as the main camera sees it: the sky, the sun's shadow map, meshes with their materials lit by the sun
+// and the sky, fading into the sky with distance, then effects.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -84,6 +85,21 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
         for (int col = 0; col < 3; ++col) out[col * 3 + row] = cof[row][col] * k;
 }
 
+// How far the sun's shadows reach from the camera, and the fog that hides where the world ends.
+constexpr float kShadowDistance = 140.0f;
+constexpr float kFogStart = 60.0f, kFogDensity = 0.008f;
+
+Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+
+struct SkyColors {
+    Vector3 horizon, zenith;
+};
+// A sky gradient from the camera's background colour: hazy and lighter at the horizon, deeper above.
+SkyColors SkyFor(const Camera& cam) {
+    const Vector3 bg{cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b};
+    return {Mix(bg, {0.86f, 0.9f, 0.94f}, 0.45f), bg * 0.85f};
+}
+
 }  // namespace
 
 Renderer::GpuMesh* Renderer::MeshFor(const std::shared_ptr<Mesh>& mesh, uint64_t version) {
@@ -150,6 +166,8 @@ void Renderer::DrawScene(const Camera& cam, int width, int height) {
     glViewport(static_cast<GLint>(px.x * scale_), static_cast<GLint>(px.y * scale_),
                static_cast<GLsizei>(px.width * scale_), static_cast<GLsizei>(px.height * scale_));
     const Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    shadowsDrawn_ = false;
+    DrawSky(cam, viewProj);
     DrawMeshes(cam, viewProj);
     DrawEffects(cam, viewProj);
     glViewport(0, 0, width, height);
@@ -201,19 +219,15 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     glDisable(GL_CULL_FACE);  // cut fragments and planes are seen from both sides
     glDisable(GL_BLEND);
     glUseProgram(litProgram_);
+    const GLint uModel = glGetUniformLocation(litProgram_, "uModel");
     const GLint uMvp = glGetUniformLocation(litProgram_, "uMvp"), uNormal = glGetUniformLocation(litProgram_, "uNormal");
     const GLint uColor = glGetUniformLocation(litProgram_, "uColor"), uMode = glGetUniformLocation(litProgram_, "uMode");
     const GLint uIntensity = glGetUniformLocation(litProgram_, "uIntensity");
     const GLint uUseTex = glGetUniformLocation(litProgram_, "uUseTex");
     glUniform1i(glGetUniformLocation(litProgram_, "uTex"), 0);
     glUniform3f(glGetUniformLocation(litProgram_, "uToLight"), toLight.x, toLight.y, toLight.z);
-    glUniform3f(glGetUniformLocation(litProgram_, "uLightColor"), lightColor.r * 0.75f, lightColor.g * 0.75f,
-                lightColor.b * 0.75f);
-    glUniform3f(glGetUniformLocation(litProgram_, "uAmbient"), 0.45f, 0.45f, 0.48f);
-    glActiveTexture(GL_TEXTURE0);
-
-    glUniform1i(glGetUniformLocation(litProgram_, "uInstanced"), 0);
-    glUniform1f(glGetUniformLocation(litProgram_, "uTime"), Time::time());
+    glUniform3f(glGetUniformLocation(litProgram_, "uLightColor"), lightColor.r * 0.8f, lightColor.g * 0.8f,
+                lightColor.b * 0.8f);
     // Opaque copies with their own property blocks are drawn as instances of their mesh and material.
     std::vector<const MeshRenderer*> instanced;
     items.erase(std::remove_if(items.begin(), items.end(),
@@ -223,7 +237,36 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
                                    return true;
                                }),
                 items.end());
-    DrawInstanced(instanced, viewProj);
+    // Opaque, lit items cast the sun's shadows; unlit ones are markers and glows.
+    std::vector<const MeshRenderer*> casters;
+    for (const DrawItem& it : items)
+        if (!it.blended && it.renderer->castShadows && ShaderMode(it.renderer->sharedMaterial().get()) != 1)
+            casters.push_back(it.renderer);
+    Matrix4x4 lightVp;
+    const bool shadows = sun && DrawShadowMap(cam, sun->transform()->forward(), casters, instanced, lightVp);
+    shadowsDrawn_ = shadows;
+    const Rect px = cam.pixelRect();
+    glViewport(static_cast<GLint>(px.x * scale_), static_cast<GLint>(px.y * scale_),
+               static_cast<GLsizei>(px.width * scale_), static_cast<GLsizei>(px.height * scale_));
+
+    glUseProgram(litProgram_);
+    const SkyColors sky = SkyFor(cam);
+    glUniform3f(glGetUniformLocation(litProgram_, "uHorizon"), sky.horizon.x, sky.horizon.y, sky.horizon.z);
+    glUniform3f(glGetUniformLocation(litProgram_, "uZenith"), sky.zenith.x, sky.zenith.y, sky.zenith.z);
+    glUniform3f(glGetUniformLocation(litProgram_, "uSkyAmbient"), 0.44f, 0.48f, 0.55f);
+    glUniform3f(glGetUniformLocation(litProgram_, "uGroundAmbient"), 0.3f, 0.27f, 0.22f);
+    glUniform3f(glGetUniformLocation(litProgram_, "uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform2f(glGetUniformLocation(litProgram_, "uFog"), kFogStart, kFogDensity);
+    glUniform1i(glGetUniformLocation(litProgram_, "uShadows"), shadows ? 1 : 0);
+    glUniform1i(glGetUniformLocation(litProgram_, "uShadow"), 1);
+    glUniform1f(glGetUniformLocation(litProgram_, "uShadowTexel"), 0.75f / kShadowMapSize);
+    glUniformMatrix4fv(glGetUniformLocation(litProgram_, "uLightVp"), 1, GL_FALSE, lightVp.m);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(glGetUniformLocation(litProgram_, "uInstanced"), 0);
+    glUniform1f(glGetUniformLocation(litProgram_, "uTime"), Time::time());
+    DrawInstanced(instanced, viewProj, litProgram_);
 
     bool blending = false;
     for (const DrawItem& it : items) {
@@ -240,6 +283,7 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         float nm[9];
         NormalMatrix(it.model, nm);
         glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.m);
         glUniformMatrix3fv(uNormal, 1, GL_FALSE, nm);
         const Color c = m ? m->color() : Color::white();
         glUniform4f(uColor, c.r, c.g, c.b, c.a);
@@ -262,7 +306,8 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     effects_ = std::move(effects);
 }
 
-void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, const Matrix4x4& viewProj) {
+void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, const Matrix4x4& viewProj,
+                             GLuint program) {
     if (renderers.empty()) return;
     struct Group {
         const MeshFilter* filter;
@@ -280,10 +325,10 @@ void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, 
         if (it == groups.end()) groups.push_back({f, m, {r}});
         else it->members.push_back(r);
     }
-    const GLint uMvp = glGetUniformLocation(litProgram_, "uMvp"), uColor = glGetUniformLocation(litProgram_, "uColor");
-    const GLint uMode = glGetUniformLocation(litProgram_, "uMode"), uUseTex = glGetUniformLocation(litProgram_, "uUseTex");
-    const GLint uIntensity = glGetUniformLocation(litProgram_, "uIntensity");
-    const GLint uInstanced = glGetUniformLocation(litProgram_, "uInstanced");
+    const GLint uMvp = glGetUniformLocation(program, "uMvp"), uColor = glGetUniformLocation(program, "uColor");
+    const GLint uMode = glGetUniformLocation(program, "uMode"), uUseTex = glGetUniformLocation(program, "uUseTex");
+    const GLint uIntensity = glGetUniformLocation(program, "uIntensity");
+    const GLint uInstanced = glGetUniformLocation(program, "uInstanced");
     glUniformMatrix4fv(uMvp, 1, GL_FALSE, viewProj.m);
     glUniform1i(uInstanced, 1);
     for (const Group& g : groups) {
@@ -321,13 +366,140 @@ void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, 
         // The mesh's array object also serves plain draws, which read no instance values.
         for (GLuint k = 0; k < 5; ++k) glDisableVertexAttribArray(3 + k);
         ++drawCalls_;
-        ++instancedDraws_;
-        instancesDrawn_ += static_cast<int>(g.members.size());
+        if (program == litProgram_) {  // the shadow map's draws are not the picture's
+            ++instancedDraws_;
+            instancesDrawn_ += static_cast<int>(g.members.size());
+        }
         gl::Check("instances of " + (g.members[0]->gameObject()->name));
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glUniform1i(uInstanced, 0);
+}
+
+void Renderer::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
+    const SkyColors sky = SkyFor(cam);
+    const Vector3 camPos = cam.transform()->position();
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().m);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), sky.horizon.x, sky.horizon.y, sky.horizon.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), sky.zenith.x, sky.zenith.y, sky.zenith.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uCamPos"), camPos.x, camPos.y, camPos.z);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(postVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++drawCalls_;
+    gl::Check("the sky");
+}
+
+bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const std::vector<const MeshRenderer*>& opaque,
+                             const std::vector<const MeshRenderer*>& instanced, Matrix4x4& lightVp) {
+    if (lightDir.sqrMagnitude() < 1e-8f) return false;
+    if (!shadowFbo_) {
+        glGenTextures(1, &shadowMap_);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Check("the shadow map's set-up");
+        if (!complete) {
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowMap_);
+            shadowFbo_ = shadowMap_ = 0;
+            return false;
+        }
+    }
+
+    // The light's frame: its forward axis is depth.
+    const Vector3 f = lightDir.normalized();
+    const Vector3 ref = std::fabs(f.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+    const Vector3 r = Vector3::Cross(ref, f).normalized();
+    const Vector3 u = Vector3::Cross(f, r);
+
+    // The corners of the camera's view out to the shadows' reach, in the light's frame.
+    const Transform* ct = cam.transform();
+    const Vector3 cp = ct->position(), cf = ct->forward(), cr = ct->right(), cu = ct->up();
+    const Rect px = cam.pixelRect();
+    const float aspect = px.height > 0 ? px.width / px.height : 1.0f;
+    const float nearD = cam.nearClipPlane, farD = std::max(nearD + 1.0f, std::min(cam.farClipPlane, kShadowDistance));
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const float d : {nearD, farD}) {
+        const float hh = cam.orthographic ? cam.orthographicSize : d * std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
+        const float hw = hh * aspect;
+        for (const float sx : {-1.0f, 1.0f})
+            for (const float sy : {-1.0f, 1.0f}) {
+                const Vector3 p = cp + cf * d + cr * (hw * sx) + cu * (hh * sy);
+                const Vector3 l{Vector3::Dot(p, r), Vector3::Dot(p, u), Vector3::Dot(p, f)};
+                lo = Vector3::Min(lo, l);
+                hi = Vector3::Max(hi, l);
+            }
+    }
+    lo.z -= 80.0f;  // casters between the sun and the view: hills, towers, a tank beyond the frame
+    // Whole texels only, so the edges of shadows do not crawl as the camera pans.
+    const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / kShadowMapSize;
+    const float w = texel * kShadowMapSize;
+    const float cx = std::floor((lo.x + hi.x) * 0.5f / texel) * texel, cy = std::floor((lo.y + hi.y) * 0.5f / texel) * texel;
+    const float depth = hi.z - lo.z;
+    Matrix4x4 m;
+    const float sx = 2.0f / w, sz = 2.0f / depth;
+    m.at(0, 0) = r.x * sx, m.at(0, 1) = r.y * sx, m.at(0, 2) = r.z * sx, m.at(0, 3) = -cx * sx;
+    m.at(1, 0) = u.x * sx, m.at(1, 1) = u.y * sx, m.at(1, 2) = u.z * sx, m.at(1, 3) = -cy * sx;
+    m.at(2, 0) = f.x * sz, m.at(2, 1) = f.y * sz, m.at(2, 2) = f.z * sz, m.at(2, 3) = -lo.z * sz - 1.0f;
+    lightVp = m;
+
+    GLint target = 0;  // the screen, or the post passes' buffer
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthProgram_);
+    glUniform1f(glGetUniformLocation(depthProgram_, "uTime"), Time::time());
+    glUniform1i(glGetUniformLocation(depthProgram_, "uInstanced"), 0);
+    const GLint uMvp = glGetUniformLocation(depthProgram_, "uMvp");
+    for (const MeshRenderer* rend : opaque) {
+        const MeshFilter* filter = rend->GetComponent<MeshFilter>();
+        GpuMesh* g = MeshFor(filter->sharedMesh, filter->version());
+        if (!g || g->count == 0) continue;
+        const Matrix4x4 mvp = lightVp * rend->transform()->localToWorldMatrix();
+        glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+    std::vector<const MeshRenderer*> instancedCasters;
+    for (const MeshRenderer* rend : instanced)
+        if (rend->castShadows) instancedCasters.push_back(rend);
+    DrawInstanced(instancedCasters, lightVp, depthProgram_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glUseProgram(litProgram_);
+    glUniform1f(glGetUniformLocation(litProgram_, "uShadowBias"), 0.15f / depth);
+    gl::Check("the shadow map");
+    return true;
 }
 
 void Renderer::DrawEffects(const Camera& cam, const Matrix4x4& viewProj) {
