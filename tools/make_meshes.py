@@ -257,7 +257,34 @@ def car():
     cabin.write("Car/Cabin", (0, 0, 0), (1.7, 0.75, 2.0))
 
 
+def weapon():
+    # The player's guns share one carriage: Base is 1.6 x 0.8 x 2 m round its centre, the wheel pair is drawn
+    # in the space of a cylinder lying across (axle along its y), and the barrel in the space of a cylinder.
+    carriage = Part()
+    carriage.box((-0.55, -0.4, -0.6), (0.55, -0.15, 0.8))  # lower frame
+    carriage.box((-0.3, -0.15, -0.3), (0.3, 0.4, 0.45))  # cradle under the mount
+    for x in (-1, 1):
+        # split trails running back to the ground
+        carriage.prism([(-0.4, -0.6), (-0.4, -1.0), (-0.25, -1.0), (-0.15, -0.6)], 0, x * 0.42 - 0.09, x * 0.42 + 0.09)
+    carriage.box((-0.8, -0.15, 0.72), (0.8, 0.35, 0.8))  # gun shield
+    carriage.write("Weapon/Carriage", (0, 0, 0), (1.6, 0.8, 2.0))
+
+    wheels = Part()
+    for y in (-0.8, 0.8):
+        wheels.cylinder((0, y, 0), 0.45, 0.16, segments=16)
+        wheels.cylinder((0, y * 1.1, 0), 0.14, 0.1, segments=10)  # hubs
+    wheels.cylinder((0, 0, 0), 0.06, 1.6, segments=8)  # axle
+    wheels.write("Weapon/Wheels", (0, 0, 0), (0.9, 1.0, 0.9))
+
+    barrel = Part()
+    barrel.cylinder((0, -0.8, 0), 0.5, 0.4, segments=14)  # breech
+    barrel.cylinder((0, 0.1, 0), 0.32, 1.4, segments=14, radius2=0.26)
+    barrel.cylinder((0, 0.9, 0), 0.38, 0.2, segments=14)  # muzzle
+    barrel.write("Weapon/Barrel", (0, 0, 0), (1.0, 1.0, 1.0))
+
+
 if __name__ == "__main__":
     tank()
     soldier()
     car()
+    weapon()
