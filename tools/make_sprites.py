@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Writes every sprite and picture under assets/UI/ (standard library only: zlib and struct).
 
-Two families, each with its own drawing helpers and palette:
+Three families, each with its own drawing helpers and palette:
 - the game's pictures (HUD, units, weapons, shells, shop words): drawn on a small canvas with soft
   (anti-aliased) edges, outlines and letters from a 5 x 7 pixel font, so icons stay readable at the sizes
   the HUD and menus show them;
 - the menus' placeholders: the game-over and start screens' panels, buttons, bar and icons, the settings
-  switch, and the rank badges "xunzhang/rankN_xz_qvx", with nine-slice borders beside them.
+  switch, and the rank badges "xunzhang/rankN_xz_qvx", with nine-slice borders beside them;
+- the shop cards' frame, lock, upgrade arrow and flash (assets/UI/shop/).
 
-    tools/make_sprites.py [game|menus]   (both when none is named)"""
+    tools/make_sprites.py [game|menus|shop]   (all when none is named)"""
 import math
 import os
 import struct
@@ -379,24 +380,25 @@ def game_sprites():
         picture("weaponselect/" + name, 96, 96, shell)
 
 
+def png(path, w, h, pixel):
+    """Writes assets/UI/PATH.png from a function of the pixel's centre giving (r, g, b, a)."""
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x + 0.5, y + 0.5)) for x in range(w)) for y in range(h))
+
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    full = os.path.join(OUT, path + ".png")
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(data)
+
+
 def menu_sprites():
     CLEAR = (0, 0, 0, 0)
     OUTLINE = (20, 20, 28, 255)
     GOLD, GREEN, BLUE, RED = (250, 190, 40, 255), (70, 200, 90, 255), (60, 140, 240, 255), (230, 60, 60, 255)
-
-
-    def png(path, w, h, pixel):
-        rows = b"".join(b"\x00" + b"".join(bytes(pixel(x + 0.5, y + 0.5)) for x in range(w)) for y in range(h))
-
-        def chunk(kind, data):
-            c = kind + data
-            return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
-        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-        data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-        full = os.path.join(OUT, path + ".png")
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
 
 
     def border(path, px):
@@ -506,12 +508,43 @@ def menu_sprites():
         png("xunzhang/rank%d_xz_qvx" % k, 96, 96, badge(k))
 
 
+def shop_sprites():
+    """The shop cards' selection frame, lock, upgrade arrow and upgrade flash."""
+    CLEAR = (0, 0, 0, 0)
+
+    def frame(w, h, t, colour):
+        return lambda x, y: colour if min(x, y, w - x, h - y) < t else CLEAR
+
+    def lock(n):
+        def pixel(x, y):
+            if abs(math.hypot(x - n / 2, y - n * 0.4) - n * 0.22) < n * 0.06 and y < n * 0.45:
+                return (200, 200, 210, 255)
+            if n * 0.2 < x < n * 0.8 and n * 0.45 < y < n * 0.9:
+                return (200, 200, 210, 255)
+            return CLEAR
+        return pixel
+
+    def arrow(n, fill):
+        def pixel(x, y):
+            if y < n * 0.55 and abs(x - n / 2) < (y / (n * 0.55)) * n * 0.45:
+                return fill
+            if y >= n * 0.55 and abs(x - n / 2) < n * 0.18:
+                return fill
+            return CLEAR
+        return pixel
+
+    png("shop/frame", 215, 290, frame(215, 290, 7, (250, 200, 40, 255)))
+    png("shop/lock", 64, 64, lock(64))
+    png("shop/arrow", 48, 48, arrow(48, (90, 230, 90, 255)))
+    png("shop/flash", 64, 64, lambda x, y: (255, 255, 200, int(200 * max(0.0, 1 - math.hypot(x - 32, y - 32) / 32))))
+
+
 def main(argv):
-    families = {"game": game_sprites, "menus": menu_sprites}
+    families = {"game": game_sprites, "menus": menu_sprites, "shop": shop_sprites}
     names = argv[1:] or list(families)
     unknown = [n for n in names if n not in families]
     if unknown:
-        print("make_sprites: unknown family " + ", ".join(unknown) + "; expected game or menus", file=sys.stderr)
+        print("make_sprites: unknown family " + ", ".join(unknown) + "; expected game, menus or shop", file=sys.stderr)
         return 2
     for n in names:
         families[n]()

@@ -165,7 +165,9 @@ TEST_F(Economy, EveryRowMovesTheGoldByTheTablesAndTheRecordKeepsUp) {
             currency += r.currency;
             EXPECT_FLOAT_EQ(prefGold(), gold);
             EXPECT_FLOAT_EQ(c.CurrencyNumber, currency);
-            if (*r.level) EXPECT_EQ(LevelNamed(r.level), r.value) << r.level;
+            if (*r.level) {
+                EXPECT_EQ(LevelNamed(r.level), r.value) << r.level;
+            }
             ExpectStored();
         }
     }

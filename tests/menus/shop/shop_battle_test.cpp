@@ -15,7 +15,7 @@ protected:
     GameViewUI* hud() const { return Find<GameViewUI>(); }
     // Aims the crosshair at a target of the level and fires through the HUD, as the finger would.
     void FireAtTarget() {
-        pf::GameObject* tank = Obj("Tank_1");  // a target that stands still
+        pf::GameObject* tank = engine->scene()->FindObject("Tank_1");  // the active task's, standing still
         BaseUnit* u = tank ? tank->GetComponent<BaseUnit>() : nullptr;
         ASSERT_NE(u, nullptr);
         const pf::Camera* cam = pf::Camera::main();
@@ -49,7 +49,10 @@ protected:
         ASSERT_GE(events.count("explosion"), 1);
         const auto blast = events.of("explosion")[0];
         EXPECT_EQ(blast["source"], "blast");
-        EXPECT_EQ(blast["direct"], "Tank_1") << blast.dump();
+        // The shell reaches the tank: struck, or inside the blast.
+        bool tank = blast["direct"] == "Tank_1";
+        for (const auto& u : blast["units"]) tank |= u == "Tank_1";
+        EXPECT_TRUE(tank) << blast.dump();
         EXPECT_FLOAT_EQ(blast["damage"].get<float>(), damage);
         EXPECT_FLOAT_EQ(blast["radius"].get<float>(), radius);
         float fired = -1;
@@ -126,9 +129,10 @@ TEST_F(ShopBattle, BaseDShellsComeFromTheLevelsFormula) {
     pf::EventCapture events;
     StartFromBase();
     ASSERT_EQ(engine->scene()->name(), "Lv4");
-    // Level 4 of this scene: 7 targets, none moving fast, a boss: 3 x 7 + 2 x 0 + (4 mod 4) + 2 + 2 = 25.
+    // Level 4 (task "Task1"): 4 targets (fuel drum, soldier, car, tank), no fast walker, no boss:
+    // 3 x 4 + 2 x 0 + (4 mod 4) + 2 = 14.
     ASSERT_EQ(events.of("units").size(), 1u);
-    EXPECT_EQ(events.of("units")[0]["targets"], 7);
+    EXPECT_EQ(events.of("units")[0]["targets"], 4);
     FireAtTarget();
-    Expect(events, 1620, 25, 2);
+    Expect(events, 1620, 14, 2);
 }

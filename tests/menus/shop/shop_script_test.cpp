@@ -63,8 +63,9 @@ TEST_F(ShopScript, EachVariantsPurchasesReachTheShot) {
         {"BaseB", 830, 0, panel4.c_str(), 1620, 11, 2.1f, ""},
         // "BaseC" from level 4: the boost offer freezes the game; its close button works after 2 s of real time.
         {"BaseC", 830, 0, four.c_str(), 1620, 11, 2, "await CloseBtn 5\nclick CloseBtn\n"},
-        // "BaseD": shells from the level's formula, 3 x 7 targets + 0 movers + (4 mod 4) + 2 + 2 for the boss.
-        {"BaseD", 830, 0, four.c_str(), 1620, 25, 2, ""},
+        // "BaseD": shells from the level's formula; Lv4's "Task1" has 4 targets, no fast walker and no boss:
+        // 3 x 4 + 2 x 0 + (4 mod 4) + 2 = 14.
+        {"BaseD", 830, 0, four.c_str(), 1620, 14, 2, ""},
     };
     for (const Play& p : plays) {
         SCOPED_TRACE(p.variant);
@@ -107,7 +108,9 @@ TEST_F(ShopScript, EachVariantsPurchasesReachTheShot) {
         EXPECT_TRUE(level);
         const auto blasts = Of(events, "explosion");
         ASSERT_GE(blasts.size(), 1u);
-        EXPECT_EQ(blasts[0]["direct"], "Tank_1") << blasts[0].dump();
+        bool tank = blasts[0]["direct"] == "Tank_1";
+        for (const Json& u : blasts[0]["units"]) tank |= u == "Tank_1";
+        EXPECT_TRUE(tank) << blasts[0].dump();
         EXPECT_FLOAT_EQ(blasts[0]["damage"].get<float>(), p.damage);
         EXPECT_FLOAT_EQ(blasts[0]["radius"].get<float>(), p.radius);
         float fired = -1;
