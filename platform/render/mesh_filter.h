@@ -1,5 +1,5 @@
-// The shape an object draws: a built-in primitive by name, or a mesh built by code. A file names the
-// primitive: {"type": "MeshFilter", "mesh": "Capsule"}.
+// The shape an object draws: a built-in primitive by name, a mesh file by path, or a mesh built by code. A
+// file names either: {"type": "MeshFilter", "mesh": "Capsule"} or {"mesh": "Meshes/Tank/Hull"}.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,8 @@ private:
     uint64_t version_ = 1;
 };
 
-// A mesh field is a primitive's name; an unknown name refuses the file.
+// A mesh field is a primitive's name or a mesh file's path (it holds a '/'); an unknown name or a
+// missing or bad mesh file refuses the file.
 template <>
 struct FieldTraits<std::shared_ptr<Mesh>> {
     static bool Read(const Json& j, std::shared_ptr<Mesh>& v, LoadContext&, std::string& err);

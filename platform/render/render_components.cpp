@@ -2,6 +2,7 @@
 #include "platform/log.h"
 #include "platform/render/effect_style.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_file.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
@@ -50,8 +51,12 @@ bool FieldTraits<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mes
         return true;
     }
     if (!j.is_string()) {
-        err = "expected a primitive name";
+        err = "expected a primitive name or a mesh file path";
         return false;
+    }
+    if (j.get<std::string>().find('/') != std::string::npos) {
+        v = MeshFile::Load(j.get<std::string>(), err);
+        return v != nullptr;
     }
     v = Primitives::Get(j.get<std::string>());
     if (!v) {

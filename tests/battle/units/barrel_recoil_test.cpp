@@ -1,0 +1,46 @@
+// A tank's barrel kicks back when the unit starts an attack and comes home; nothing else moves.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/units/barrel_recoil.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "tests/support/temp_dir.h"
+
+using pf::Vector3;
+
+TEST(BarrelRecoil, KicksBackAlongTheBarrelOnEachAttackAndEasesHome) {
+    testing_support::TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["T"]})");
+    dir.Write("Scenes/T.json", R"({"objects": []})");
+    pf::EngineOptions o;
+    o.assetsDir = dir.path();
+    pf::Engine engine(o);
+    ASSERT_TRUE(engine.LoadSceneNow("T"));
+    const float dt = 1.0f / 60;
+
+    pf::GameObject* tank = pf::GameObject::Create("Tank");
+    auto* anim = tank->AddComponent<pf::Animator>();
+    anim->states = {{"Idle", "", 1.0f, true}, {"Attack", "", 0.8f, false}};
+    pf::GameObject* barrel = pf::GameObject::Create("Barrel", tank->transform());
+    barrel->transform()->SetLocalPosition({0, 0.75f, 0.45f});
+    barrel->transform()->SetLocalRotation(pf::Quaternion::Euler(90, 0, 0));  // lying along +z
+    auto* recoil = barrel->AddComponent<BarrelRecoil>();
+    recoil->distance = 0.04f;
+    recoil->returnTime = 0.4f;
+
+    for (int i = 0; i < 30; ++i) engine.Step(dt);
+    EXPECT_NEAR(barrel->transform()->localPosition().z, 0.45f, 1e-5f) << "idle: at home";
+
+    for (int shot = 0; shot < 2; ++shot) {
+        anim->Play("Attack");
+        engine.Step(dt);
+        const Vector3 p = barrel->transform()->localPosition();
+        EXPECT_LT(p.z, 0.45f - 0.03f) << "shot " << shot << ": back along the barrel";
+        EXPECT_NEAR(p.y, 0.75f, 1e-4f);
+        EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+        for (int i = 0; i < 30; ++i) engine.Step(dt);
+        EXPECT_NEAR(barrel->transform()->localPosition().z, 0.45f, 1e-5f) << "shot " << shot << ": home again";
+    }
+}

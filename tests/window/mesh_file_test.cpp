@@ -1,0 +1,108 @@
+// Mesh files: the generated unit models load and are shared; a bad file is refused with a reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render/mesh_file.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/resources.h"
+#include "tests/support/temp_dir.h"
+
+using namespace pf;
+
+namespace {
+const MeshFilter* FilterAt(GameObject* root, const std::string& path) {
+    Transform* t = root->transform()->Find(path);
+    return t ? t->gameObject()->GetComponent<MeshFilter>() : nullptr;
+}
+}  // namespace
+
+TEST(MeshFiles, UnitTemplatesDrawTheGeneratedModelsSharedBetweenCopies) {
+    Engine engine;
+    ASSERT_TRUE(engine.LoadSceneNow("InstancingTest"));  // a small scene to hold the copies
+    struct Case {
+        const char* unit;
+        const char* child;
+        const char* mesh;
+        float reach = 1.05f;  // how far past the unit box of the old shape the model may reach
+    } cases[] = {{"Prefabs/Unit/Tank", "Body", "Meshes/Tank/Hull"},
+                 {"Prefabs/Unit/Tank", "Body/Turret", "Meshes/Tank/Turret"},
+                 {"Prefabs/Unit/Tank", "Body/Barrel", "Meshes/Tank/Barrel"},
+                 {"Prefabs/Unit/Tank", "Body/TrackL", "Meshes/Tank/Track"},
+                 {"Prefabs/Unit/FriendTank", "Body/TrackR", "Meshes/Tank/Track"},
+                 {"Prefabs/Unit/Boss", "Body/Turret", "Meshes/Tank/Turret"},
+                 {"Prefabs/Unit/Soldier", "Body/Model", "Meshes/Soldier/Body"},
+                 {"Prefabs/Unit/Soldier", "Body/Model/Head", "Meshes/Soldier/Head"},
+                 {"Prefabs/Unit/Soldier", "Body/Model/Helmet", "Meshes/Soldier/Helmet"},
+                 {"Prefabs/Unit/FriendSoldier", "Body/Model/Rifle", "Meshes/Soldier/Rifle", 1.4f},
+                 {"Prefabs/Unit/Captive", "Body/Model/Head", "Meshes/Soldier/Head"},
+                 {"Prefabs/Unit/Car", "Body", "Meshes/Car/Body"},
+                 {"Prefabs/Unit/Car", "Body/Cabin", "Meshes/Car/Cabin"},
+                 {"Prefabs/Unit/Car", "Body/Wheels", "Meshes/Car/Wheels"}};
+    for (const Case& c : cases) {
+        const Template* t = Resources::LoadTemplate(c.unit);
+        ASSERT_NE(t, nullptr) << c.unit;
+        GameObject* a = Instantiate(t);
+        GameObject* b = Instantiate(t);
+        const MeshFilter* fa = FilterAt(a, c.child);
+        const MeshFilter* fb = FilterAt(b, c.child);
+        ASSERT_TRUE(fa && fb && fa->mesh()) << c.unit << " " << c.child;
+        EXPECT_EQ(fa->mesh()->name, c.mesh) << c.unit << " " << c.child;
+        EXPECT_EQ(fa->sharedMesh, fb->sharedMesh) << "one mesh for every copy";
+        std::string err;
+        EXPECT_EQ(MeshFile::Load(c.mesh, err), fa->sharedMesh) << "read once per engine";
+        // Drawn in the space of the shape it replaced, so the unit keeps its size.
+        const Bounds bo = fa->mesh()->bounds;
+        for (float e : {bo.center.x + bo.extents.x, bo.center.y + bo.extents.y, bo.center.z + bo.extents.z})
+            EXPECT_LE(e, c.reach) << c.mesh;
+        EXPECT_GT(fa->mesh()->triangles.size(), 12u) << c.mesh;
+        EXPECT_EQ(fa->mesh()->normals.size(), fa->mesh()->vertices.size()) << c.mesh;
+    }
+}
+
+TEST(MeshFiles, BadFilesAreRefusedWithTheReason) {
+    const std::string head = R"("format": "pf-mesh", "version": 1, )";
+    const std::string tri = R"("vertices": [0,0,0, 1,0,0, 0,1,0], )";
+    struct Case {
+        std::string text;
+        const char* reason;
+    } cases[] = {{"[1, 2]", "not a JSON object"},
+                 {"{\"vertices\": [0,0,0]}", "not a mesh file"},
+                 {R"({"format": "pf-mesh", "version": 2, "vertices": [0,0,0], "triangles": [0,0,0]})", "not a mesh file"},
+                 {"{" + head + R"("vertices": [0,0], "triangles": [0,0,0]})", "\"vertices\" must be"},
+                 {"{" + head + R"("vertices": [0,0,"x"], "triangles": [0,0,0]})", "not a finite number"},
+                 {"{" + head + R"("vertices": [], "triangles": [0,0,0]})", "no vertices"},
+                 {"{" + head + tri + R"("triangles": [0,1,3]})", "out of range (3 vertices)"},
+                 {"{" + head + tri + R"("triangles": [0,1,-1]})", "out of range"},
+                 {"{" + head + tri + R"("triangles": [0,1]})", "\"triangles\" must be"},
+                 {"{" + head + tri + R"("normals": [0,1,0], "triangles": [0,1,2]})", "one normal per vertex"},
+                 {"{" + head + tri + R"("triangles": [0,1,2], "colour": 1})", "unknown key \"colour\""}};
+    for (const Case& c : cases) {
+        Mesh m;
+        std::string err;
+        EXPECT_FALSE(MeshFile::FromJsonText(c.text, m, err)) << c.text;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.text << " -> " << err;
+    }
+    Mesh m;
+    std::string err;
+    ASSERT_TRUE(MeshFile::FromJsonText("{" + head + tri + R"("triangles": [0,1,2]})", m, err)) << err;
+    EXPECT_EQ(m.vertexCount(), 3);
+    EXPECT_EQ(m.normals.size(), 3u);  // computed when the file has none
+}
+
+TEST(MeshFiles, ATemplateNamingAMissingOrBadMeshIsRefused) {
+    testing_support::TempDir dir;
+    dir.Write("Meshes/Broken.json", R"({"format": "pf-mesh", "version": 1, "vertices": [0,0,0], "triangles": [0,0,9]})");
+    dir.Write("Prefabs/A.json", R"({"name": "A", "components": [{"type": "MeshFilter", "mesh": "Meshes/Nowhere"}]})");
+    dir.Write("Prefabs/B.json", R"({"name": "B", "components": [{"type": "MeshFilter", "mesh": "Meshes/Broken"}]})");
+    EngineOptions o;
+    o.assetsDir = dir.path();
+    Engine engine(o);
+    LogCapture logs;
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/A"), nullptr);
+    EXPECT_TRUE(logs.contains("mesh file \"Meshes/Nowhere\" not found"));
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/B"), nullptr);
+    EXPECT_TRUE(logs.contains("mesh file \"Meshes/Broken\": triangle index out of range"));
+}
