@@ -67,8 +67,15 @@ def game_sprites():
                     return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - rr
                 return f
             if outline:
-                self.shape(sdf(r, x0, y0, x1, y1), outline, (x0, y0, x1, y1))
+                outer = sdf(r, x0, y0, x1, y1)
+                box = (x0, y0, x1, y1)
                 x0, y0, x1, y1, r = x0 + width, y0 + width, x1 - width, y1 - width, max(0, r - width)
+                if rgba[3] < 255:
+                    # A see-through fill must not show the outline under it: the outline is a frame then.
+                    inner = sdf(r, x0, y0, x1, y1)
+                    self.shape(lambda x, y: max(outer(x, y), -inner(x, y)), outline, box)
+                else:
+                    self.shape(outer, outline, box)
             self.shape(sdf(r, x0, y0, x1, y1), rgba, (x0, y0, x1, y1))
 
         def poly(self, pts, rgba):
@@ -253,6 +260,10 @@ def game_sprites():
         draw(c)
         c.save(path)
 
+    def sliced(path, px):
+        with open(os.path.join(OUT, path + ".sprite.json"), "w") as f:
+            f.write('{"border": [%d, %d, %d, %d]}\n' % (px, px, px, px))
+
 
     # ---------------------------------------------------------------- the battle HUD's sprites
 
@@ -278,9 +289,12 @@ def game_sprites():
     picture("time", 48, 48, lambda c: (c.circle(24, 24, 22, GOLD, outline=OUTLINE), c.circle(24, 24, 16, WHITE),
                                        c.line(24, 24, 24, 12, 3, OUTLINE), c.line(24, 24, 33, 28, 3, OUTLINE)))
     picture("hostage", 48, 48, lambda c: (c.circle(24, 24, 22, BLUE, outline=OUTLINE), soldier_icon(c, 24, 26, 16, (230, 230, 230, 255), BLUE)))
-    picture("panel", 32, 32, lambda c: c.rrect(0, 0, 32, 32, 3, (20, 24, 32, 210), outline=(90, 100, 120, 230), width=1))
-    picture("button", 64, 32, lambda c: (c.rrect(0, 0, 64, 32, 10, (240, 160, 30, 255), outline=OUTLINE),
-                                         c.rrect(4, 3, 60, 12, 5, (255, 205, 110, 255))))
+    # Panels and buttons are nine-sliced (borders beside them), so their corners stay round at any size.
+    picture("panel", 96, 96, lambda c: c.rrect(0, 0, 96, 96, 24, (20, 24, 32, 210), outline=(90, 100, 120, 230), width=3))
+    sliced("panel", 32)
+    picture("button", 128, 64, lambda c: (c.rrect(0, 0, 128, 64, 22, (240, 160, 30, 255), outline=OUTLINE, width=4),
+                                          c.rrect(8, 6, 120, 24, 9, (255, 205, 110, 255))))
+    sliced("button", 30)
     picture("hand", 64, 64, lambda c: (c.circle(32, 40, 18, (245, 215, 185, 255), outline=OUTLINE),
                                        c.rrect(26, 4, 38, 36, 6, (245, 215, 185, 255), outline=OUTLINE)))
     picture("ruler", 16, 64, lambda c: ([c.line(2, y, 14 if y % 16 == 0 else 9, y, 2, (255, 255, 255, 200)) for y in range(2, 64, 8)],
@@ -407,12 +421,22 @@ def menu_sprites():
             f.write('{"border": [%d, %d, %d, %d]}\n' % (px, px, px, px))
 
 
+    def soft(d, fill, edge, t):
+        """Colour at signed distance d (pixels, negative inside): a one-pixel soft rim outside and at the outline."""
+        cover = max(0.0, min(1.0, 0.5 - d))
+        if cover <= 0:
+            return CLEAR
+        k = max(0.0, min(1.0, 0.5 - (d + t)))
+        c = [edge[i] + (fill[i] - edge[i]) * k for i in range(4)]
+        return (int(round(c[0])), int(round(c[1])), int(round(c[2])), int(round(c[3] * cover)))
+
+
     def rounded(w, h, r, fill, edge=OUTLINE, t=3):
         """A rounded rectangle with an outline."""
         def pixel(x, y):
             qx, qy = abs(x - w / 2) - (w / 2 - r), abs(y - h / 2) - (h / 2 - r)
             d = math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
-            return CLEAR if d > 0 else (edge if d > -t else fill)
+            return soft(d, fill, edge, t)
         return pixel
 
 
@@ -420,7 +444,7 @@ def menu_sprites():
         c = n / 2
         def pixel(x, y):
             d = math.hypot(x - c, y - c) - (c - 1)
-            return CLEAR if d > 0 else (edge if d > -t else fill)
+            return soft(d, fill, edge, t)
         return pixel
 
 

@@ -1,6 +1,7 @@
 // The UI canvases over the scene, in the layout's draw order: image meshes (fill modes, slices and effects
 // already in their vertices) and texts drawn by SDL_ttf inside their rectangles.
 #include <cmath>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/ui/canvas.h"
@@ -15,7 +16,6 @@
 namespace pf {
 namespace {
 
-unsigned char Byte(float v) { return static_cast<unsigned char>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
 TextCache::Align Horizontal(TextAnchor a) {
     switch (a) {
@@ -91,28 +91,38 @@ void Renderer::DrawUiText(Text& text, const Matrix4x4& mvp, bool overlay) {
     const int v = Vertical(text.alignment);
     float y = v == 0 ? r.y + r.height - lh : v == 1 ? r.y + (r.height - lh) * 0.5f : r.y;
 
-    auto quad = [&](Vector2 offset, Color c) {
-        Vector3 corners[4] = {{x + offset.x, y + offset.y, 0}, {x + offset.x, y + lh + offset.y, 0},
-                              {x + lw + offset.x, y + lh + offset.y, 0}, {x + lw + offset.x, y + offset.y, 0}};
-        Vector3 w[4];
-        for (int i = 0; i < 4; ++i) w[i] = p.localToWorld.MultiplyPoint3x4(corners[i]);
-        if (overlay && p.axisAligned) {
-            // Whole pixels keep the glyphs sharp.
-            const float dx = std::round(w[0].x * scale_) / scale_ - w[0].x, dy = std::round(w[0].y * scale_) / scale_ - w[0].y;
-            for (Vector3& q : w) q.x += dx, q.y += dy;
-        }
+    // The text's quad goes through the object's mesh effects like any graphic, so an outline draws all its
+    // copies and a shadow its one, under the text.
+    std::vector<UIVertex> verts;
+    {
+        const Color32 c = Color32::From(text.color);
+        const Vector3 corners[4] = {{x, y, 0}, {x, y + lh, 0}, {x + lw, y + lh, 0}, {x + lw, y, 0}};
         const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        const unsigned char cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a * p.alpha);
-        for (int i : {0, 1, 2, 2, 3, 0}) UiPush({w[i].x, w[i].y, w[i].z, uv[i].x, uv[i].y, cr, cg, cb, ca});
-    };
-    UiBegin(mvp, e.texture, p.clipped, p.clip);
-    for (const Shadow* s : text.gameObject()->GetComponents<Shadow>()) {
-        if (!s->IsActive()) continue;
-        Color c = s->effectColor;
-        if (s->useGraphicAlpha) c.a *= text.color.a;
-        quad(s->effectDistance, c);
+        for (int i : {0, 1, 2, 2, 3, 0}) {
+            UIVertex v;
+            v.position = corners[i];
+            v.uv0 = uv[i];
+            v.color = c;
+            verts.push_back(v);
+        }
     }
-    quad({0, 0}, text.color);
+    const auto& components = text.gameObject()->components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (auto* mod = dynamic_cast<IMeshModifier*>(c); mod && c->alive()) mod->ModifyMesh(verts);
+    }
+    // Whole pixels keep the glyphs sharp: one snap for the text's origin moves every copy alike.
+    Vector3 snap{0, 0, 0};
+    if (overlay && p.axisAligned) {
+        const Vector3 w0 = p.localToWorld.MultiplyPoint3x4({x, y, 0});
+        snap = {std::round(w0.x * scale_) / scale_ - w0.x, std::round(w0.y * scale_) / scale_ - w0.y, 0};
+    }
+    UiBegin(mvp, e.texture, p.clipped, p.clip);
+    for (const UIVertex& v : verts) {
+        const Vector3 w = p.localToWorld.MultiplyPoint3x4(v.position) + snap;
+        UiPush({w.x, w.y, w.z, v.uv0.x, v.uv0.y, v.color.r, v.color.g, v.color.b,
+                static_cast<unsigned char>(std::lround(v.color.a * p.alpha))});
+    }
 }
 
 }  // namespace pf

@@ -14,6 +14,7 @@
 #include "platform/driver/window_backend.h"
 #include "platform/json.h"
 #include "platform/texture.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "tests/support/temp_dir.h"
@@ -73,6 +74,7 @@ bool UnderCi() {
     } while (0)
 
 float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
 std::vector<Json> ReadEvents(const std::string& file) {
     std::vector<Json> out;
@@ -141,7 +143,7 @@ TEST(Window, Level1PictureShowsTheGroundUnitsAndHudAndMatchesTheReference) {
     }
     EXPECT_GE(seen, 2) << "units in the camera's view";
     // Every text the UI shows is drawn inside its rectangle, in its colour.
-    int texts = 0;
+    int texts = 0, shaded = 0;
     UIModule* ui = UIModule::get();
     ASSERT_NE(ui, nullptr);
     for (const auto& draw : ui->drawOrder())
@@ -155,8 +157,18 @@ TEST(Window, Level1PictureShowsTheGroundUnitsAndHudAndMatchesTheReference) {
                         best = std::min(best, Distance(pic.GetPixel(static_cast<int>(x * 0.5f), static_cast<int>(y * 0.5f)), t->color));
                 EXPECT_LT(best, 0.3f) << "text \"" << t->text << "\"";
                 ++texts;
+                // A dark shadow or outline shows round the letters, over the light battlefield too.
+                const Shadow* shade = t->gameObject()->GetComponent<Shadow>();
+                if (!shade || !shade->IsActive() || shade->effectColor.a < 0.5f || Luminance(shade->effectColor) > 0.2f) continue;
+                float darkest = 1;
+                for (float y = b.y; y < b.y + b.height; y += 1)
+                    for (float x = b.x; x < b.x + b.width; x += 1)
+                        darkest = std::min(darkest, Luminance(pic.GetPixel(static_cast<int>(x * 0.5f), static_cast<int>(y * 0.5f))));
+                EXPECT_LT(darkest, 0.25f) << "the shadow of text \"" << t->text << "\"";
+                ++shaded;
             }
     EXPECT_GE(texts, 1) << "the HUD shows its shell count at least";
+    EXPECT_GE(shaded, 3) << "the HUD's level, kill count and shell count are shaded";
     RecordProperty("uiTexts", texts);
 
     // Against the committed reference, made by the same command. A change to what Lv1 shows at 1 s makes a new
