@@ -244,6 +244,7 @@ void LevelManager::CreateWeapon() {
 }
 
 void LevelManager::CreateAbilityObj(GameObject* targetPos) {
+    if (!targetPos) return;  // a strike at nothing is never called in
     const Constant& c = Constant::Instance();
     const auto& rows = ConstantConfig::Instance().abilityData;
     const AbilityData* row = nullptr;

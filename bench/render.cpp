@@ -62,8 +62,9 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLevel3Frame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The instancing test with 1,000 copies (size 100): one instanced draw of them, under the sun.
-void BM_DrawInstancingTest1000(benchmark::State& state) {
+// The instancing test with 1,000 copies (size 100): one instanced draw of them, under the sun. With size 0
+// the same frame without copies, for what the copies themselves cost.
+void DrawInstancingTest(benchmark::State& state, int size) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no SDL video");
@@ -92,7 +93,7 @@ void BM_DrawInstancingTest1000(benchmark::State& state) {
         if (!d.Start(error)) {
             state.SkipWithError(error.c_str());
         } else {
-            d.engine().scene()->FindObject("Grid")->GetComponent<GPUInstancingTest>()->size = 100;
+            d.engine().scene()->FindObject("Grid")->GetComponent<GPUInstancingTest>()->size = size;
             for (int i = 0; i < 3; ++i) d.Frame();
             renderer->DrawFrame(540, 960);
             glFinish();
@@ -110,7 +111,10 @@ void BM_DrawInstancingTest1000(benchmark::State& state) {
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+void BM_DrawInstancingTest1000(benchmark::State& state) { DrawInstancingTest(state, 100); }
+void BM_DrawInstancingTestNoCopies(benchmark::State& state) { DrawInstancingTest(state, 0); }
 BENCHMARK(BM_DrawInstancingTest1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawInstancingTestNoCopies)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

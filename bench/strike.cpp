@@ -1,6 +1,6 @@
-// A "BaseA" battle frame during a called-in strike: level 3 with every unit fighting (as in bench_battle) while
-// the bomber, the fighter and the rocket-missile vehicle are called in one after the other, each as soon as the
-// last one has ended. Only frames with a strike under way are timed.
+// A "BaseA" battle frame during a called-in strike: level 3's first root with every unit fighting (as in
+// bench_battle) while the bomber, the fighter and the rocket-missile vehicle are called in one after the other,
+// each at the first target as soon as the last one has ended. Only frames with a strike under way are timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,11 +29,15 @@ constexpr float kDt = 1.0f / 60;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-bool StrikeUnderWay(pf::Engine& e) {
+BaseAbility* Ability(pf::Engine& e) {
     for (pf::GameObject* root : e.scene()->GetRootGameObjects())
-        if (FindAbility(root)) return true;
+        if (BaseAbility* a = FindAbility(root)) return a;
+    return nullptr;
+}
+
+bool StrikeUnderWay(pf::Engine& e) {
     CameraControl* cam = CameraControl::intance.get();
-    return cam && cam->IsAbilityConduct;
+    return Ability(e) || (cam && cam->IsAbilityConduct);
 }
 
 }  // namespace
@@ -48,7 +52,6 @@ static void BM_BaseAStrikeFrame(benchmark::State& state) {
     Constant& c = Constant::Instance();
     c.GatherWeaponAttributes();
     c.CurLevel = 3;
-    c.ABVersion = "BaseA";
     c.HasAbility = {0, 1, 2};
     pf::Random::InitState(3);
     pf::EngineOptions o;
@@ -56,6 +59,8 @@ static void BM_BaseAStrikeFrame(benchmark::State& state) {
     auto engine = std::make_unique<pf::Engine>(o);
     engine->LoadSceneNow("Lv3");
     for (int i = 0; i < 2; ++i) engine->Step(kDt);
+    // Level 3's first root, the fullest fight, played as "BaseA" from here on (the HUD's charge runs too).
+    c.ABVersion = "BaseA";
     ViewManager::instance->StartGame();
     std::vector<std::pair<pf::Handle<BaseUnit>, pf::Vector3>> starts;
     for (auto& h : LevelManager::Instance->ListEnemyControl)
@@ -80,6 +85,9 @@ static void BM_BaseAStrikeFrame(benchmark::State& state) {
             c.CurUseAbility = kinds[next++ % 3];
             LevelManager::Instance->CreateAbilityObj(LevelManager::Instance->ListTask[0]->gameObject());
         }
+        // The blasts still query the world, but too small to stop the units for good (a weapon-grade blast
+        // takes a quarter of a unit's health at least), so the fight goes on for as long as it is timed.
+        if (BaseAbility* a = Ability(*engine)) a->damagerange = 0.05f;
         const auto t0 = Clock::now();
         engine->Step(kDt);
         const double took = Ms(t0, Clock::now());

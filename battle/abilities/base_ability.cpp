@@ -181,7 +181,7 @@ void BaseAbility::ScheduleEnd(const char* kindName, std::function<void()> after)
     if (endDone_ || endPending_) return;
     endPending_ = true;
     pf::Handle<BaseAbility> self(this);
-    endTimer_ = StartDelay(StrikeEndDelay(), [self, after = std::move(after)] {
+    endTimer_ = StartDelay(StrikeEndDelay, [self, after = std::move(after)] {
         if (BaseAbility* a = self.get()) a->RunEnd();
         if (after) after();
     });

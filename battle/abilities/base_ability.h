@@ -46,7 +46,7 @@ public:
 
     // Whether the strike's end is still to come (its 3 s wait is running).
     bool endPending() const { return endPending_; }
-    float StrikeEndDelay() const { return 3.0f; }
+    static constexpr float StrikeEndDelay = 3.0f;  // seconds from the first landing to the end
     // The end steps: the HUD's charge restarts and its controls return, the camera goes back to the overlook.
     static void EndStrike();
 
@@ -56,13 +56,15 @@ protected:
     void ScaleFromTables(const char* name);
     // Turn at once to a level heading toward the point.
     void FaceLevel(pf::Vector3 point);
-    // Step 5 of the flight: slerp and move toward the target point at the own height; the distance left.
+    // One frame of level flight: slerp and move toward the target point at the own height; the distance left.
     float FlyStep(float dt);
     // Launch or, without a projectile template, report false once.
     void ShootOrReport();
     // Writes the arrival line, then ends the strike after 3 s (or at once when the object dies first).
     void ScheduleEnd(const char* kindName, std::function<void()> after = {});
+    // The driver event "strike" with this state.
     void Emit(const char* state) const;
+    // The way out: 100 units ahead.
     void ExitPoint();
 
     pf::Vector3 StartPosition;

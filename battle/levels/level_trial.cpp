@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "battle/level_manager.h"
 #include "battle/units/carrier_ctr.h"
@@ -91,7 +92,18 @@ TrialResult PlayRoot(const std::string& assetsDir, const RootTrial& t) {
     c.IsFailGame = t.retry;
     if (t.level > c.MaxLevel) PlayedList(c, t.variant).push_back({t.scene, t.root});
 
-    pf::LogCapture log;
+    // Error lines of the trial (the missing-root line " Level: N 未找到Task X" among them).
+    std::vector<std::string> errorLines;
+    std::mutex errorMutex;  // the log may be written from worker threads
+    const int listener = pf::AddLogListener([&](pf::LogLevel level, const std::string& line) {
+        if (level != pf::LogLevel::Error) return;
+        std::lock_guard<std::mutex> lock(errorMutex);
+        errorLines.push_back(line);
+    });
+    struct Unlisten {
+        int id;
+        ~Unlisten() { pf::RemoveLogListener(id); }
+    } unlisten{listener};
     pf::EventCapture events;
     pf::EngineOptions o;
     o.assetsDir = assetsDir;
@@ -101,9 +113,8 @@ TrialResult PlayRoot(const std::string& assetsDir, const RootTrial& t) {
         r.gameSeconds += seconds;
     };
     auto collectErrors = [&] {
-        for (const std::string& line : log.lines())
-            if (line.find("未找到Task") != std::string::npos || line.find("error") != std::string::npos)
-                r.errors.push_back(line);
+        std::lock_guard<std::mutex> lock(errorMutex);
+        r.errors = errorLines;
     };
     if (!engine->LoadSceneNow("Lv" + std::to_string(t.scene))) {
         collectErrors();

@@ -4,7 +4,9 @@
 //   {"type": "MeshRenderer", "material": {"color": [0.42, 0.45, 0.25]}}
 //   {"type": "MeshRenderer", "materials": ["Material/Ground"]}
 //
-// "material" is the first of "materials"; either may be given. Headless nothing is drawn.
+// "material" is the first of "materials"; either may be given. Both sides are drawn unless the material's
+// float "_Cull" is 1 (front faces culled) or 2 (back faces culled, for closed meshes). Opaque renderers with a
+// property block that share a mesh and a material are drawn as one instanced draw. Headless nothing is drawn.
 #pragma once
 
 #include <memory>

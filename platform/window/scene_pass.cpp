@@ -49,6 +49,17 @@ void Collect(GameObject* go, uint32_t mask, std::vector<DrawItem>& items, std::v
     for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i)->gameObject(), mask, items, effects, sun);
 }
 
+// A material's "_Cull" as in its files: 0 (or none) draws both sides, 1 culls front faces, 2 back faces.
+void ApplyCull(const Material* m) {
+    const int cull = m && m->HasProperty("_Cull") ? static_cast<int>(m->GetFloat("_Cull")) : 0;
+    if (cull == 1 || cull == 2) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(cull == 1 ? GL_FRONT : GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
 int ShaderMode(const Material* m) {
     if (!m) return 0;
     if (m->shader.find("Gray") != std::string::npos || m->shader.find("Grey") != std::string::npos) return 2;
@@ -237,12 +248,14 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         const bool textured = m && m->mainTexture;
         glUniform1i(uUseTex, textured ? 1 : 0);
         if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
+        ApplyCull(m);
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
         gl::Check("mesh " + it.renderer->gameObject()->name);
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 
     // Effects are gathered here for DrawEffects.
@@ -292,6 +305,7 @@ void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, 
         const bool textured = m && m->mainTexture;
         glUniform1i(uUseTex, textured ? 1 : 0);
         if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
+        ApplyCull(m);
         glBindVertexArray(gm->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
@@ -312,6 +326,7 @@ void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, 
         gl::Check("instances of " + (g.members[0]->gameObject()->name));
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     glUniform1i(uInstanced, 0);
 }
 

@@ -390,3 +390,17 @@ TEST_F(Strike, AStrikeWhoseTargetIsGoneBeforeTheLandingEndsOnceAndHandsTheCamera
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Strike, AStrikeAtNothingIsNeverCalledIn) {
+    LoadLv1();
+    Constant::Instance().CurUseAbility = kBomber;
+    lm()->CreateAbilityObj(nullptr);
+    Step(2);
+    for (pf::GameObject* root : engine->scene()->GetRootGameObjects()) EXPECT_FALSE(FindAbility(root));
+    EXPECT_FALSE(CameraControl::intance->IsAbilityConduct);
+    EXPECT_TRUE(events.of("strike").empty());
+}
+
+}  // namespace
