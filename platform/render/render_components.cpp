@@ -150,6 +150,7 @@ PF_COMPONENT(EffectStyle) {
     r.Field("size", &EffectStyle::size);
     r.Field("duration", &EffectStyle::duration);
     r.Field("crater", &EffectStyle::crater);
+    r.Field("smoke", &EffectStyle::smoke);
 }
 
 void EffectStyle::Awake() { born_ = Time::time(); }

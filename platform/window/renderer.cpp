@@ -269,6 +269,7 @@ void Renderer::SceneChanged(const Scene* s) {
     scene_ = s;
     craters_.clear();
     seenBooms_.clear();
+    trails_.clear();
 }
 
 void Renderer::EnsureTarget(int width, int height) {

@@ -81,6 +81,15 @@ private:
         Vector3 at;
         float size;
     };
+    struct TrailPoint {
+        Vector3 at;
+        float born;  // game seconds
+    };
+    struct Trail {
+        Handle<EffectStyle> of;  // dead once the shell is gone; its smoke still thins out
+        std::vector<TrailPoint> points;
+        float size = 0, duration = 0;
+    };
 
     void BuildShaders();
     void SceneChanged(const Scene* s);
@@ -131,6 +140,8 @@ private:
     float scale_ = 1.0f;             // framebuffer pixels per screen pixel
 
     std::vector<PuffVertex> puffs_;
+    std::vector<PuffVertex> glow_;  // fire and sparks, added onto what is behind
+    std::vector<Trail> trails_;
     std::vector<EffectStyle*> effects_;  // gathered with the meshes, drawn after them
     std::vector<Crater> craters_;
     std::vector<Handle<EffectStyle>> seenBooms_;

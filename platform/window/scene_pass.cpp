@@ -1,5 +1,5 @@
 // The scene as the main camera sees it: the sky, the sun's shadow map, meshes with their materials lit by the sun
-// and the sky, fading into the sky with distance, then effects.
+// and the sky, fading into the sky with distance; effects follow (effect_pass).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -501,86 +501,4 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
     gl::Check("the shadow map");
     return true;
 }
-
-void Renderer::DrawEffects(const Camera& cam, const Matrix4x4& viewProj) {
-    puffs_.clear();
-    const Vector3 right = cam.transform()->right(), up = cam.transform()->up();
-    auto billboard = [&](Vector3 c, float size, Color col) {
-        const Vector3 r = right * (size * 0.5f), u = up * (size * 0.5f);
-        const Vector3 p[4] = {c - r - u, c - r + u, c + r + u, c + r - u};
-        const Vector2 uv[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-        for (int i : {0, 1, 2, 2, 3, 0}) puffs_.push_back({p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, col.r, col.g, col.b, col.a});
-    };
-    auto decal = [&](Vector3 c, float size, Color col) {
-        const float h = size * 0.5f;
-        const Vector3 p[4] = {c + Vector3{-h, 0, -h}, c + Vector3{-h, 0, h}, c + Vector3{h, 0, h}, c + Vector3{h, 0, -h}};
-        const Vector2 uv[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-        for (int i : {0, 1, 2, 2, 3, 0}) puffs_.push_back({p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, col.r, col.g, col.b, col.a});
-    };
-    for (const Crater& c : craters_) decal(c.at + Vector3{0, 0.03f, 0}, c.size, {0.12f, 0.1f, 0.08f, 0.8f});
-    const size_t craterVerts = puffs_.size();
-
-    for (EffectStyle* e : effects_) {
-        if (!e->alive()) continue;
-        const float age = e->age(), dur = std::max(0.05f, e->duration);
-        if (age > dur) continue;
-        const float t = age / dur;
-        const Vector3 at = e->transform()->position();
-        const float s = e->size;
-        const bool flash = e->kind == EffectStyle::Kind::Explosion || e->kind == EffectStyle::Kind::Flash;
-        const bool smoke = e->kind == EffectStyle::Kind::Explosion || e->kind == EffectStyle::Kind::Smoke;
-        if (e->kind == EffectStyle::Kind::Splash) {
-            for (int i = 0; i < 6; ++i) {
-                const float a = static_cast<float>(i) * 1.047f;
-                const Vector3 off{std::cos(a) * s * 0.3f * t, s * 0.8f * std::sin(t * Mathf::PI), std::sin(a) * s * 0.3f * t};
-                billboard(at + off, s * 0.4f, {0.8f, 0.9f, 1.0f, 0.8f * (1 - t)});
-            }
-        }
-        if (smoke) {
-            for (int i = 0; i < 7; ++i) {
-                const float a = static_cast<float>(i) * 0.897f;
-                const float k = Mathf::Clamp01(t * 1.3f - static_cast<float>(i) * 0.04f);
-                const Vector3 off{std::cos(a) * s * 0.35f * (0.4f + k), s * (0.2f + 0.9f * k), std::sin(a) * s * 0.35f * (0.4f + k)};
-                const float g = 0.35f + 0.05f * static_cast<float>(i % 3);
-                billboard(at + off, s * (0.5f + 0.6f * k), {g, g, g, 0.7f * (1 - k)});
-            }
-        }
-        if (flash) {
-            const float ft = Mathf::Clamp01(age / std::min(0.3f, dur));
-            if (ft < 1.0f) {
-                const Color c = e->color;
-                billboard(at + Vector3{0, s * 0.3f, 0}, s * (0.6f + 0.8f * ft), {c.r, c.g, c.b, c.a * (1 - ft)});
-                billboard(at + Vector3{0, s * 0.3f, 0}, s * (0.3f + 0.4f * ft), {1, 1, 0.9f, 1 - ft});
-            }
-        }
-    }
-    effects_.clear();
-    if (puffs_.empty()) return;
-
-    glUseProgram(puffProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(puffProgram_, "uMvp"), 1, GL_FALSE, viewProj.m);
-    glBindVertexArray(puffVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, puffVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(puffs_.size() * sizeof(PuffVertex)), puffs_.data(), GL_STREAM_DRAW);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_DEPTH_TEST);
-    if (craterVerts) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(craterVerts));
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        ++drawCalls_;
-    }
-    if (puffs_.size() > craterVerts) {
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(craterVerts), static_cast<GLsizei>(puffs_.size() - craterVerts));
-        ++drawCalls_;
-    }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    gl::Check("the effects");
-}
-
 }  // namespace pf
