@@ -130,6 +130,12 @@ bool ParseJson(const std::string& text, Json& out, std::string& error) {
         if (const size_t colon = why.find(": "); colon != std::string::npos) why = why.substr(colon + 2);
         error = Where(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + why;
         return false;
+    } catch (const Json::exception& e) {
+        // A number too large for a double ("1E870") is refused the same way, without a place.
+        std::string why = e.what();
+        if (const size_t space = why.find("] "); space != std::string::npos) why = why.substr(space + 2);
+        error = why;
+        return false;
     }
 }
 

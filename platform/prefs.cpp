@@ -229,7 +229,8 @@ void PrefStore::Load() {
         } else {
             try {
                 doc = StoreJson::parse(t);
-            } catch (const StoreJson::parse_error& e) {
+            } catch (const StoreJson::exception& e) {
+                // A syntax error, or a number too large for a double ("1E870").
                 ok = false;
                 why = e.what();
             }

@@ -63,6 +63,7 @@ protected:
         dir.Write("assets/Scenes/Mode.json", R"({"objects": [{"name": "C", "components": [{"type": "RectTransform"},
                                                  {"type": "Canvas", "renderMode": 99}]}]})");
         dir.Write("assets/Scenes/Broken.json", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}");
+        dir.Write("assets/Scenes/Huge.json", "{\"objects\": [{\"name\": \"A\", \"position\": [1E870, 0, 0]}]}");
         dir.Write("script/empty.txt", "# nothing but a comment\n\n");
         fs::create_directories(dir.path() + "/script/folder");
         dir.Write("script/nan.txt", "at nan quit\n");
@@ -108,6 +109,7 @@ TEST_F(HostileInput, EachIsRefusedWithItsMessageAndStatusAndTheStoreIsLeftAsItWa
         {"--scene Loop", 1, "Loop.json: object Loop/In: template \"Prefabs/Loop\" contains itself"},
         {"--scene Mode", 1, "field renderMode: no value 99 (0 to 2)"},
         {"--scene Broken", 1, "Broken.json: not valid JSON: line 2, column 16: syntax error"},
+        {"--scene Huge", 1, "Huge.json: not valid JSON: number overflow"},
         {"--scene " + longName, 1, "cannot load the scene"},
         {"--scene \"$(printf '\\377\\376')\"", 1, "cannot load the scene \"\\xff\\xfe\""},
     };

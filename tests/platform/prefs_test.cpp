@@ -177,6 +177,7 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
         "{\"Gold\": {\"type\": \"string\", \"value\": 7}}",
         "{\"Gold\": {\"type\": \"string\", \"bytes\": \"zz\"}}",
         "{\"ok\": {\"type\": \"int\", \"value\": 1}, \"Gold\": {\"type\": \"int\"}}",
+        "{\"Gold\": {\"type\": \"float\", \"value\": 1E870}}",  // beyond a double: refused, not thrown
     };
     std::vector<std::string> kept;
     for (size_t i = 0; i < bad.size(); ++i) {
