@@ -171,7 +171,7 @@ def reward_widget():
             ui("ImgCannon", (200, 150), (-260, 0), [image("UI/weapon/Weapon_Mortar_002", preserveAspect=True)]),
             ui("ProList", (460, 24), (110, -30), [{"type": "HorizontalLayoutGroup", "spacing": 4}]),
             strip_bar("BasePro", 100, 20),
-            label("Hint", "Finish the base to unlock", (460, 40), (110, -70), 26, (0.2, 0.2, 0.25, 1))]
+            label("Hint", "Finish the base to unlock", (460, 40), (110, -70), 26, (0.92, 0.92, 0.95, 1))]
     o = {"name": "UnlockPro", "components": [rect((760, 190), (0, 470))] + sub_canvas(7) +
          [{"type": "RewardUnlockCtr", "BaseName": "BaseName", "ImgCannon": "ImgCannon", "ProList": "ProList",
            "BasePro": "BasePro"}], "children": kids}
