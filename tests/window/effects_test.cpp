@@ -9,6 +9,7 @@
 #include "platform/driver/window_backend.h"
 #include "platform/texture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/offscreen_gl.h"
 
 using namespace pf;
 
@@ -52,9 +53,7 @@ bool DarkSmoke(Color c) {
 TEST(Effects, AShotTrailsSmokeThenBlowsUpInFireAndLeavesSmoke) {
     std::string why;
     if (!GlOrSkip(why)) {
-        const char* ci = std::getenv("CI");
-        if (ci && std::string(ci) == "true") FAIL() << "CI=true but no offscreen GL: " << why;
-        GTEST_SKIP() << "no offscreen GL: " << why;
+        SKIP_OR_FAIL_WITHOUT_GL(why);
     }
     testing_support::TempDir dir;
     const std::string script = dir.Write("shot.script", "at 0.5 aim Soldier_1\nfire\n");

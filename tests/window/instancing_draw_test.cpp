@@ -5,51 +5,21 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "battle/instancing/gpu_instancing_test.h"
 #include "platform/driver/driver.h"
 #include "platform/scene.h"
 #include "platform/window/renderer.h"
+#include "tests/window/offscreen_gl.h"
 
 namespace {
-
-struct Offscreen {
-    SDL_Window* win = nullptr;
-    SDL_GLContext ctx = nullptr;
-    std::string why;
-    Offscreen() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        win = SDL_CreateWindow("instancing", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ctx = win ? SDL_GL_CreateContext(win) : nullptr;
-        if (!ctx) why = SDL_GetError();
-    }
-    ~Offscreen() {
-        if (ctx) SDL_GL_DeleteContext(ctx);
-        if (win) SDL_DestroyWindow(win);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 
 }  // namespace
 
 TEST(InstancedDraw, TheCopiesAreOneDrawOfTheirMaterial) {
-    Offscreen gl;
-    if (!gl.ctx) {
-        const char* ci = std::getenv("CI");
-        if (ci && std::strcmp(ci, "true") == 0) FAIL() << "no offscreen GL context: " << gl.why;
-        GTEST_SKIP() << "no offscreen GL context: " << gl.why;
-    }
+    testing_support::OffscreenGl gl("instancing", 540, 960);
+    if (!gl.ctx) SKIP_OR_FAIL_WITHOUT_GL(gl.why);
     auto renderer = std::make_unique<pf::Renderer>();
     ASSERT_TRUE(renderer->ready());
     pf::RunSettings s;

@@ -5,8 +5,6 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,37 +15,13 @@
 #include "platform/screen.h"
 #include "platform/window/renderer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/offscreen_gl.h"
 
 using namespace pf;
 
 namespace {
 
 constexpr int kW = 270, kH = 480;
-
-struct Offscreen {
-    SDL_Window* win = nullptr;
-    SDL_GLContext ctx = nullptr;
-    std::string why;
-    Offscreen() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        win = SDL_CreateWindow("light", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ctx = win ? SDL_GL_CreateContext(win) : nullptr;
-        if (!ctx) why = SDL_GetError();
-    }
-    ~Offscreen() {
-        if (ctx) SDL_GL_DeleteContext(ctx);
-        if (win) SDL_DestroyWindow(win);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 
 struct Picture {
     std::vector<unsigned char> px;
@@ -76,11 +50,7 @@ const char* kScene = R"({"objects": [
 class LightAndShade : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gl.ctx) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::strcmp(ci, "true") == 0) FAIL() << "no offscreen GL context: " << gl.why;
-            GTEST_SKIP() << "no offscreen GL context: " << gl.why;
-        }
+        if (!gl.ctx) SKIP_OR_FAIL_WITHOUT_GL(gl.why);
         dir.Write("build.json", R"({"scenes": ["Field"]})");
         dir.Write("Scenes/Field.json", kScene);
         EngineOptions o;
@@ -105,7 +75,7 @@ protected:
         return p;
     }
 
-    Offscreen gl;
+    testing_support::OffscreenGl gl{"light", kW, kH};
     testing_support::TempDir dir;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Renderer> renderer;

@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/offscreen_gl.h"
 
 using namespace pf;
 
@@ -57,20 +58,10 @@ bool OffscreenGl(std::string& why) {
     return c != nullptr;
 }
 
-// A machine without GL skips the window tests; under CI (CI=true) that is a failure, so they never pass
-// unseen.
-bool UnderCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
-
-#define REQUIRE_OFFSCREEN_GL()                                                                  \
-    do {                                                                                        \
-        std::string why;                                                                        \
-        if (!OffscreenGl(why)) {                                                                \
-            if (UnderCi()) FAIL() << "CI=true but no offscreen GL context: " << why;            \
-            GTEST_SKIP() << "no offscreen GL context: " << why;                                 \
-        }                                                                                       \
+#define REQUIRE_OFFSCREEN_GL()          \
+    do {                                \
+        std::string why;                \
+        if (!OffscreenGl(why)) SKIP_OR_FAIL_WITHOUT_GL(why); \
     } while (0)
 
 float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
