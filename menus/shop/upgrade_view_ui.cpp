@@ -92,6 +92,18 @@ void Fill(const Handle<pf::Image>& i, float v, float max) {
 }
 // The battle's blast radius (in "BaseA" and "BaseB"), shown ten times.
 float RangeShown(float R, float add) { return Rocket::RangedRadius(R, add) * 10; }
+// One stat row: its value, bar and next value; at the top level the next value repeats it and the row's
+// "now" text and arrow hide.
+void StatRow(float now, float next, bool belowTop, const Handle<pf::Text>& txtNow, const Handle<pf::Text>& txtNext,
+             const Handle<pf::Image>& bar, float max, const Handle<pf::Image>& arrow) {
+    SetNum(txtNow, now);
+    Fill(bar, now, max);
+    SetNum(txtNext, next);
+    if (!belowTop) {
+        Show(txtNow, false);
+        Show(arrow, false);
+    }
+}
 }  // namespace
 
 struct UpgradeViewUI::Item {
@@ -270,26 +282,12 @@ void UpgradeViewUI::ChangeInfo() {
     UpgradeLook(P < n, S.price());
     // Shell speed.
     const float spd = speed * (1 + S.Step(P).bulletSpeedAddValue);
-    SetNum(txtUp_Speed, spd);
-    Fill(speedPro, spd, speedMaxValue);
-    if (A.SpeedLevel < n) {
-        SetNum(txtUpEd_Speed, speed * (1 + S.Step(A.SpeedLevel + 1).bulletSpeedAddValue));
-    } else {
-        SetNum(txtUpEd_Speed, spd);
-        Show(txtUp_Speed, false);
-        Show(Img2, false);
-    }
+    StatRow(spd, A.SpeedLevel < n ? speed * (1 + S.Step(A.SpeedLevel + 1).bulletSpeedAddValue) : spd,
+            A.SpeedLevel < n, txtUp_Speed, txtUpEd_Speed, speedPro, speedMaxValue, Img2);
     // Shell count.
     const float ammo = static_cast<float>(S.Step(P).ammoNum);
-    SetNum(txtUp_Ammo, ammo);
-    Fill(ammoPro, ammo, ammoMaxValue);
-    if (A.AmmoLevel < n) {
-        SetNum(txtUpEd_Ammo, static_cast<float>(S.Step(A.AmmoLevel + 1).ammoNum));
-    } else {
-        SetNum(txtUpEd_Ammo, ammo);
-        Show(txtUp_Ammo, false);
-        Show(Img3, false);
-    }
+    StatRow(ammo, A.AmmoLevel < n ? static_cast<float>(S.Step(A.AmmoLevel + 1).ammoNum) : ammo, A.AmmoLevel < n,
+            txtUp_Ammo, txtUpEd_Ammo, ammoPro, ammoMaxValue, Img3);
     // Blast range; a saved level below 1 counts as 1.
     if (A.RangeLevel < 1) A.RangeLevel = 1;
     const float range = RangeShown(it.R, S.Step(A.RangeLevel).RangeAddValue);
@@ -339,25 +337,11 @@ void UpgradeViewUI::NewChangeInfo() {
     const int n = S.top();
     const float speed = Constant::Instance().AmmoSpeed;
     const float spd = speed * (1 + S.Step(L).bulletSpeedAddValue);
-    SetNum(txtUp_Speed, spd);
-    Fill(speedPro, spd, speedMaxValue);
-    if (A.SpeedLevel < n) {
-        SetNum(txtUpEd_Speed, speed * (1 + S.Step(A.SpeedLevel + 1).bulletSpeedAddValue));
-    } else {
-        SetNum(txtUpEd_Speed, spd);
-        Show(txtUp_Speed, false);
-        Show(Img2, false);
-    }
+    StatRow(spd, A.SpeedLevel < n ? speed * (1 + S.Step(A.SpeedLevel + 1).bulletSpeedAddValue) : spd,
+            A.SpeedLevel < n, txtUp_Speed, txtUpEd_Speed, speedPro, speedMaxValue, Img2);
     const float ammo = static_cast<float>(S.Step(L).ammoNum);
-    SetNum(txtUp_Ammo, ammo);
-    Fill(ammoPro, ammo, ammoMaxValue);
-    if (A.AmmoLevel < n) {
-        SetNum(txtUpEd_Ammo, static_cast<float>(S.Step(A.AmmoLevel + 1).ammoNum));
-    } else {
-        SetNum(txtUpEd_Ammo, ammo);
-        Show(txtUp_Ammo, false);
-        Show(Img3, false);
-    }
+    StatRow(ammo, A.AmmoLevel < n ? static_cast<float>(S.Step(A.AmmoLevel + 1).ammoNum) : ammo, A.AmmoLevel < n,
+            txtUp_Ammo, txtUpEd_Ammo, ammoPro, ammoMaxValue, Img3);
 }
 
 void UpgradeViewUI::ChangeInfoLock() {
