@@ -61,11 +61,19 @@ BENCHMARK(BM_OpenWeaponTab)->Unit(benchmark::kMillisecond);
 // The armoury of "BaseA" (weapons and abilities) dragged up and down by one finger, a frame each.
 void BM_ArmouryScrollFrame(benchmark::State& state) {
     Shop shop("BaseA");
-    pf::Instantiate(pf::Resources::LoadTemplate("UI/NewShip"));
+    pf::GameObject* page = pf::Instantiate(pf::Resources::LoadTemplate("UI/NewShip"));
     shop.engine->Step(1.0f / 60);
+    const pf::Transform* content = page->GetComponent<NewShipViewUI>()->m_Content.get();
+    const float before = content->localPosition().y;
     pf::Vector2 at{540, 900};
     pf::Input::InjectPointerDown(at);
     shop.engine->Step(1.0f / 60);
+    for (int i = 0; i < 10; ++i) {
+        at.y += 6;
+        pf::Input::InjectPointerMove(at);
+        shop.engine->Step(1.0f / 60);
+    }
+    if (content->localPosition().y == before) state.SkipWithError("the list did not scroll");
     float dy = 6;
     int n = 0;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 // A soak: one headless run, in one process, from the normal start-up through levels one after another, won and
-// lost in turn, for more than an hour of game time, over a preference folder on disk. It reports the resident memory after the
-// first level and at the end (target: flat within 5 %) and the size of the store the run left.
+// lost in turn, for more than an hour of game time, over a preference folder on disk. It reports the resident
+// memory once every level has been played, half-way and at the end (target: flat within 5 %), and the size of
+// the store the run left.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ struct Round {
 };
 // Levels 2 and 3 hold hostages, so they can be lost.
 const Round kRounds[] = {{"Lv1", 1, true}, {"Lv2", 2, false}, {"Lv2", 2, true}, {"Lv3", 3, false}, {"Lv3", 3, true}};
+constexpr int kCycle = sizeof kRounds / sizeof kRounds[0];
 
 void BM_SoakWinAndLoseAnHour(benchmark::State& state) {
     pf::SetLogEcho(false);
@@ -85,10 +87,10 @@ void BM_SoakWinAndLoseAnHour(benchmark::State& state) {
             ++ends;
             wins += e["win"].get<bool>();
         });
-        double startMb = 0;
+        double startMb = 0, firstMb = 0, midMb = 0;
         const auto t0 = std::chrono::steady_clock::now();
         while (d.engine().time() < gameSeconds) {
-            const Round& r = kRounds[rounds % (sizeof kRounds / sizeof kRounds[0])];
+            const Round& r = kRounds[rounds % kCycle];
             Constant::Instance().CurLevel = r.level;
             if (rounds > 0) d.engine().RequestLoad(r.scene);
             d.Frame();
@@ -101,13 +103,19 @@ void BM_SoakWinAndLoseAnHour(benchmark::State& state) {
             for (int f = 0; f < 60 * 60 && ends == before; ++f) d.Frame();
             stuck += ends == before;
             for (int f = 0; f < 5 * 60; ++f) d.Frame();
-            if (++rounds == 1) startMb = ResidentMb();
+            // The start is taken once every level has been played once: what the first loads of each level
+            // keep (templates, meshes, clips) is not growth.
+            if (++rounds == kCycle) startMb = ResidentMb();
+            if (rounds == 1) firstMb = ResidentMb();
+            if (midMb == 0 && d.engine().time() >= gameSeconds / 2) midMb = ResidentMb();
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         pf::Events::RemoveSink(endId);
         const double endMb = ResidentMb();
         std::error_code ec;
+        state.counters["rss_first_level_mb"] = firstMb;
         state.counters["rss_start_mb"] = startMb;
+        state.counters["rss_half_way_mb"] = midMb;
         state.counters["rss_end_mb"] = endMb;
         state.counters["rss_growth_%"] = 100.0 * (endMb - startMb) / startMb;
         state.counters["store_bytes"] = static_cast<double>(fs::file_size(folder / "prefs.json", ec));

@@ -3,6 +3,7 @@
 #include "platform/driver/options.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/recent.h"
 
 namespace pf {
 namespace {
@@ -83,7 +84,7 @@ bool AndroidJavaClass::CallStatic(const std::string& method, const AndroidArg& a
             LogError(name_ + "." + method + ": wrong argument");
             return false;
         }
-        state().calls.push_back({name_, method, arg});
+        AppendRecent(state().calls, AndroidCall{name_, method, arg});
         Report(method, arg);
         return true;
     }

@@ -188,6 +188,16 @@ bool Driver::ReadScript(std::string& text, std::string& name, std::string& error
     return true;
 }
 
+namespace {
+// $XDG_CACHE_HOME/artillery, else ~/.cache/artillery: what any run may rebuild.
+std::string CacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/artillery";
+    const char* home = std::getenv("HOME");
+    return std::string(home && home[0] == '/' ? home : "/tmp") + "/.cache/artillery";
+}
+}  // namespace
+
 bool Driver::OpenDataDir(std::string& error) {
     namespace fs = std::filesystem;
     if (s_.memoryPrefs) return true;
@@ -253,8 +263,9 @@ bool Driver::Start(std::string& error) {
     eo.realClock = s_.realClock;
     if (!s_.memoryPrefs) {
         eo.prefs = std::make_shared<PrefStore>(dataDir_);
-        // Baked meshes beside the saved data: regenerated at will, so losing them loses nothing.
-        eo.navCacheDir = dataDir_ + "/navmesh";
+        // Baked meshes beside the saved data, regenerated at will; a run's temporary folder would lose them, so
+        // such runs share the user's cache folder (safe: entries are keyed by their whole input).
+        eo.navCacheDir = (tempDataDir_ ? CacheFolder() : dataDir_) + "/navmesh";
     }
     engine_ = std::make_unique<Engine>(eo);
     engine_->prefs().SetChangeListener([](const std::string& key, const PrefStore::Value& v) {

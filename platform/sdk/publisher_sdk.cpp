@@ -7,6 +7,7 @@
 #include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/recent.h"
 #include "platform/sdk/sdk_module.h"
 #include "platform/time.h"
 
@@ -126,11 +127,11 @@ void SdkModule::Record(AnalyticsEntry e) {
             std::fflush(analyticsFile_);
         }
     }
-    analytics_.push_back(std::move(e));
+    AppendRecent(analytics_, std::move(e));
 }
 
 void SdkModule::Call(const std::string& name) {
-    calls_.push_back(name);
+    AppendRecent(calls_, name);
     Events::Emit("sdk", {{"call", name}});
 }
 

@@ -31,6 +31,7 @@ public:
     double videoRemaining() const;
     void CloseVideoEarly();
 
+    // The most recent analytics and calls (at least pf::kRecentKept of each): a long run does not keep them all.
     const std::vector<AnalyticsEntry>& analytics() const { return analytics_; }
     // Calls with no outcome to watch: "HideCrossPromo", "ShowPrivacySettings", "ShowBanner", "HideBanner".
     const std::vector<std::string>& calls() const { return calls_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,23 @@ TEST(NavigationCachePlay, Lv1FromTheCachePlaysAsTheBake) {
     const auto stamp = fs::last_write_time(entry);
     EXPECT_EQ(PlayLv1(dir.path() + "/b", dir.path() + "/b.jsonl"), baked);
     EXPECT_EQ(fs::last_write_time(entry), stamp) << "read back, not baked and written again";
+}
+
+// A headless run without --data-dir saves into a temporary folder it removes: its baked meshes go to the user's
+// cache folder instead, where the next such run reads them back.
+TEST(NavigationCachePlay, RunsOnATemporaryDataFolderShareTheCacheFolder) {
+    testing_support::TempDir dir;
+    const std::string run = "XDG_CACHE_HOME=" + dir.path() + " " + ARTILLERY_BINARY +
+                            " --headless --scene Lv1 --frames 3 --events /dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    const fs::path folder = fs::path(dir.path()) / "artillery" / "navmesh";
+    ASSERT_TRUE(fs::is_directory(folder));
+    const fs::path entry = fs::directory_iterator(folder)->path();
+    fs::last_write_time(entry, fs::last_write_time(entry) - std::chrono::hours(1));
+    const auto stamp = fs::last_write_time(entry);
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_EQ(fs::last_write_time(entry), stamp) << "read back, not baked and written again";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <thread>
 
@@ -281,4 +282,29 @@ TEST(SlicingThreadedTest1, ATapCutsWhatItHits) {
         EXPECT_EQ(f->transform()->position(), Vector3(0, 0, 0));
     }
     EXPECT_EQ(s.Find("Tester")->GetComponent<Test1>()->task, nullptr) << "forgotten once used";
+}
+
+// Every ground unit's template carries its wreck effect, with markers that exist in it.
+TEST(BoomCtrTemplates, EveryGroundUnitHasItsWreckMarkers) {
+    const std::string assets = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
+    pf::EngineOptions o;
+    o.assetsDir = assets;
+    pf::Engine engine(o);
+    ASSERT_TRUE(engine.LoadSceneNow("InstancingTest"));  // any scene to make the copies in
+    int units = 0;
+    for (const auto& f : std::filesystem::directory_iterator(assets + "/Prefabs/Unit")) {
+        const std::string path = "Prefabs/Unit/" + f.path().stem().string();
+        const pf::Template* t = pf::Resources::LoadTemplate(path);
+        ASSERT_NE(t, nullptr) << path;
+        pf::GameObject* go = pf::Instantiate(t);
+        ASSERT_NE(go, nullptr) << path;
+        if (!go->GetComponent<EnemyControl>()) continue;
+        ++units;
+        const BoomCtr* b = go->GetComponent<BoomCtr>();
+        ASSERT_NE(b, nullptr) << path;
+        EXPECT_FALSE(b->BoomPos.empty()) << path;
+        for (const auto& m : b->BoomPos) EXPECT_TRUE(m.alive() && m->transform()->IsChildOf(go->transform())) << path;
+        EXPECT_NE(b->BoomEffect, nullptr) << path;
+    }
+    EXPECT_GE(units, 9);
 }

@@ -228,3 +228,17 @@ TEST_F(BuildRules, WithChestsOpenAFinishedHouseOpensTheChestThenTheCombatTab) {
     EXPECT_TRUE(bar()->CombatShowL);
     EXPECT_FALSE(Shown("Unlock"));
 }
+
+TEST_F(BuildRules, AKillBetweenSavePointsLosesTheSpendingAndTheProgressTogether) {
+    Open(4, 30, CamPos::Build);
+    for (int i = 0; i < 3; ++i) {
+        build()->FloatCurrency();
+        build()->ChangeCurrency();
+    }
+    Step();
+    EXPECT_FLOAT_EQ(Constant::Instance().CurrencyNumber, 15);
+    Relaunch(CamPos::Build, "BaseMap1");
+    EXPECT_FLOAT_EQ(Constant::Instance().CurrencyNumber, 30) << "nothing was committed: nothing spent";
+    EXPECT_FLOAT_EQ(bd().buildNeedCurrency, 65) << "and nothing built";
+    EXPECT_EQ(bd().houseIndex, 0);
+}
