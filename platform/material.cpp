@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/json.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -57,9 +58,10 @@ bool Material::HasProperty(const std::string& property) const {
 }
 
 bool Material::FromJsonText(const std::string& text, Material& out, std::string& error) {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = "not a JSON object";
+    Json doc;
+    std::string why;
+    if (!ParseJson(text, doc, why) || !doc.is_object()) {
+        error = "not a JSON object" + (why.empty() ? "" : ": " + why);
         return false;
     }
     NoObjects ctx;

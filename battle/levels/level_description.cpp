@@ -11,6 +11,7 @@
 #include "battle/units/base_unit.h"
 #include "battle/units/helicopter_ctr.h"
 #include "platform/builder.h"
+#include "platform/json_text.h"
 
 namespace levels {
 
@@ -345,10 +346,9 @@ bool ReadJson(const std::string& path, Json& out, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        out = Json::parse(text.str());
-    } catch (const std::exception& e) {
-        error = path + ": not JSON: " + e.what();
+    std::string why;
+    if (!pf::ParseJson(text.str(), out, why)) {
+        error = path + ": not JSON: " + why;
         return false;
     }
     return true;

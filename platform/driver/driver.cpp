@@ -30,9 +30,8 @@ struct CoreOption {
 const CoreOption kCoreOptions[] = {
     {"--help", "", "print this and exit"},
     {"--headless", "", "run without a window, with a fixed time step"},
-    {"--data-dir", "DIR",
-     "folder of the saved progress; default: the XDG data folder in a window, and headless a fresh temporary "
-     "folder removed at the end, so a headless run never touches the player's progress"},
+    {"--data-dir", "DIR", "folder of the saved progress (default: the XDG data folder in a window; headless, a"},
+    {"", "", "fresh temporary folder removed at the end: it never touches the player's progress)"},
     {"--seed", "N", "seed of the random generator (default 1)"},
     {"--dt", "S", "seconds per frame, 0.0001 to 1 (default 1/60)"},
     {"--seconds", "S", "stop after S seconds of frames (unscaled: they pass while the game is paused)"},
@@ -63,7 +62,7 @@ std::string Driver::Usage() {
         else left += " ";
         u << left << help << "\n";
     };
-    for (const auto& o : kCoreOptions) line(o.name, o.hint, o.help);
+    for (const auto& o : kCoreOptions) line(o.name, o.hint, o.help);  // a nameless row goes on with the last
     for (const auto& o : DriverOptions::all()) line(o.name, o.valueHint, o.help);
     u << "A headless run without --script, --seconds or --frames stops after 10 seconds; a window runs until it\n"
          "is closed. Exit status: 0, 2 for a bad option or a failed script command, 1 when a file cannot be\n"

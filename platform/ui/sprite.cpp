@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/texture.h"
@@ -24,9 +25,10 @@ bool ReadSidecar(const std::string& file, Sprite& s, std::string& error) {
     if (!in) return true;
     std::stringstream text;
     text << in.rdbuf();
-    Json j = Json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = file + ": not a JSON object";
+    Json j;
+    std::string why;
+    if (!ParseJson(text.str(), j, why) || !j.is_object()) {
+        error = file + ": not a JSON object" + (why.empty() ? "" : ": " + why);
         return false;
     }
     std::string err;

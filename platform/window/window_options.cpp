@@ -33,7 +33,7 @@ const DriverOptionRegistrar kSize({"--size", "WxH", "window size in pixels (defa
                                        error = "expected a size such as 540x960";
                                        return false;
                                    }});
-const DriverOptionRegistrar kShot({"--screenshot", "FILE", "write a PNG of the window at game time --at, then quit",
+const DriverOptionRegistrar kShot({"--screenshot", "FILE", "write a PNG of the window at --at, then quit",
                                    [](const std::string& v, std::string& error) {
                                        if (v.empty()) {
                                            error = "needs a file name";
@@ -43,7 +43,7 @@ const DriverOptionRegistrar kShot({"--screenshot", "FILE", "write a PNG of the w
                                        WindowLaunchOptions().fixedStep = true;
                                        return true;
                                    }});
-const DriverOptionRegistrar kAt({"--at", "T", "game time of --screenshot in seconds (default 1)",
+const DriverOptionRegistrar kAt({"--at", "T", "seconds of frames before --screenshot (default 1)",
                                  [](const std::string& v, std::string& error) {
                                      char* end = nullptr;
                                      const float t = std::strtof(v.c_str(), &end);

@@ -64,6 +64,10 @@ protected:
                                                  {"type": "Canvas", "renderMode": 99}]}]})");
         dir.Write("assets/Scenes/Broken.json", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}");
         dir.Write("assets/Scenes/Huge.json", "{\"objects\": [{\"name\": \"A\", \"position\": [1E870, 0, 0]}]}");
+        const std::string longPath = "Prefabs/" + std::string(300, 'y');
+        dir.Write("assets/Scenes/LongTemplate.json", R"({"objects": [{"name": "T", "template": ")" + longPath + R"("}]})");
+        dir.Write("assets/Scenes/LongClip.json", R"({"objects": [{"name": "M", "components": [{"type": "AudioSource",
+                                                     "clip": "Sound/)" + std::string(300, 'z') + R"(", "playOnAwake": true}]}]})");
         dir.Write("script/empty.txt", "# nothing but a comment\n\n");
         fs::create_directories(dir.path() + "/script/folder");
         dir.Write("script/nan.txt", "at nan quit\n");
@@ -111,6 +115,8 @@ TEST_F(HostileInput, EachIsRefusedWithItsMessageAndStatusAndTheStoreIsLeftAsItWa
         {"--scene Broken", 1, "Broken.json: not valid JSON: line 2, column 16: syntax error"},
         {"--scene Huge", 1, "Huge.json: not valid JSON: number overflow"},
         {"--scene " + longName, 1, "cannot load the scene"},
+        {"--scene LongTemplate", 1, "cannot be looked up: File name too long"},
+        {"--scene LongClip --seconds 0.1", 0, "missing resource \"Sound/zzz"},
         {"--scene \"$(printf '\\377\\376')\"", 1, "cannot load the scene \"\\xff\\xfe\""},
     };
     for (const Case& c : cases) {
@@ -118,7 +124,8 @@ TEST_F(HostileInput, EachIsRefusedWithItsMessageAndStatusAndTheStoreIsLeftAsItWa
         const RunResult r = RunGame(Common() + c.args);
         EXPECT_EQ(r.status, c.status) << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-        EXPECT_EQ(ReadAll(store), kStore);
+        if (c.status != 0) EXPECT_EQ(ReadAll(store), kStore);  // a refused run writes nothing
+        dir.Write("data/prefs.json", kStore);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -232,4 +233,38 @@ TEST(Window, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
     pclose(p);
     EXPECT_NE(out.find("no window (no display"), std::string::npos) << out;
     EXPECT_NE(out.find("running headless"), std::string::npos) << out;
+}
+
+// A picture owed is never skipped silently: no display fails with status 1 and the reason, a script that ends
+// early still lets the run reach --at, and a run limited to end before --at fails.
+TEST(Window, AScreenshotIsTakenOrItsAbsenceIsAFailure) {
+    testing_support::TempDir dir;
+    const std::string shot = dir.path() + "/shot.png";
+    std::string out;
+    const std::string noDisplay = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ") +
+                                  ARTILLERY_BINARY + " --scene Lv1 --screenshot " + shot + " --data-dir " + dir.path() +
+                                  "/n 2>&1";
+    FILE* p = popen(noDisplay.c_str(), "r");
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int st = pclose(p);
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
+    EXPECT_NE(out.find("--screenshot needs a window: no display"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+
+    REQUIRE_OFFSCREEN_GL();
+    const std::string script = dir.Write("short.script", "at 0.1 press 10 10\n+0.05 release 10 10\n");
+    out.clear();
+    EXPECT_EQ(RunGame("--scene Lv1 --script " + script + " --screenshot " + shot + " --at 1 --data-dir " + dir.path() + "/w",
+                      out),
+              0)
+        << out;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << out;
+
+    const std::string late = dir.path() + "/late.png";
+    out.clear();
+    EXPECT_EQ(RunGame("--scene Lv1 --seconds 0.5 --screenshot " + late + " --at 1 --data-dir " + dir.path() + "/w", out), 1)
+        << out;
+    EXPECT_NE(out.find("before --at 1: no screenshot"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(late));
 }
