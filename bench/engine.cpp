@@ -1,4 +1,4 @@
-// The engine core's costs: a frame of many objects, a template copy, a scene load.
+// The engine core's costs: a frame of many objects, a template copy, a scene load and unload.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -80,5 +80,21 @@ static void BM_Load500ObjectScene(benchmark::State& state) {
     for (auto _ : state) e.LoadSceneNow("Big");
 }
 BENCHMARK(BM_Load500ObjectScene)->Unit(benchmark::kMillisecond);
+
+// Leaving a scene of N root objects (then loading an empty one): linear in N, not its square.
+static void BM_UnloadSceneOfRoots(benchmark::State& state) {
+    SetLogEcho(false);
+    EngineOptions o;
+    o.assetsDir = MakeAssets();
+    Engine e(o);
+    e.LoadSceneNow("Empty");
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int64_t i = 0; i < state.range(0); ++i) GameObject::Create("o")->AddComponent<Idle>();
+        state.ResumeTiming();
+        e.LoadSceneNow("Empty");
+    }
+}
+BENCHMARK(BM_UnloadSceneOfRoots)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

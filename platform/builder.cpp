@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/layers.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -48,10 +49,9 @@ bool ReadFile(const std::string& file, Json& doc, std::string& error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string text = ss.str();
-    doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
+    std::string why;
+    if (!ParseJson(ss.str(), doc, why)) {
+        error = file + ": not valid JSON: " + why;
         return false;
     }
     return true;
@@ -99,7 +99,7 @@ std::unique_ptr<StagedObjects> ObjectBuilder::BuildSceneFromJson(const Json& doc
     for (const auto& spec : doc["objects"]) {
         std::string name = spec.is_object() && spec.contains("name") && spec["name"].is_string()
                                ? spec["name"].get<std::string>() : "GameObject";
-        auto node = BuildNode(spec, name, pending, error);
+        auto node = BuildNode(spec, name, 1, pending, error);
         if (!node) return nullptr;
         staged->roots.push_back(std::move(node));
     }
@@ -116,7 +116,7 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& file
     std::vector<Pending> pending;
     std::string name = doc.is_object() && doc.contains("name") && doc["name"].is_string()
                            ? doc["name"].get<std::string>() : "GameObject";
-    auto node = BuildNode(doc, name, pending, error);
+    auto node = BuildNode(doc, name, 1, pending, error);
     if (!node) return nullptr;
     Context ctx;
     ctx.roots.push_back(node.get());
@@ -125,10 +125,14 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& file
     return node;
 }
 
-std::unique_ptr<GameObject> ObjectBuilder::BuildNode(const Json& spec, const std::string& path,
+std::unique_ptr<GameObject> ObjectBuilder::BuildNode(const Json& spec, const std::string& path, int depth,
                                                      std::vector<Pending>& pending, std::string& error) {
     if (!spec.is_object()) {
         error = file_ + ": object " + path + ": expected an object";
+        return nullptr;
+    }
+    if (depth > kMaxObjectDepth) {
+        error = file_ + ": object " + path + ": nested deeper than 64 objects";
         return nullptr;
     }
     std::unique_ptr<GameObject> go;
@@ -139,6 +143,10 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildNode(const Json& spec, const std
             return nullptr;
         }
         std::string tpath = spec["template"].get<std::string>();
+        if (Resources::TemplateLoading(tpath)) {
+            error = file_ + ": object " + path + ": template \"" + tpath + "\" contains itself";
+            return nullptr;
+        }
         const Template* t = Resources::LoadTemplate(tpath);
         if (!t) {
             error = file_ + ": object " + path + ": template \"" + tpath + "\" cannot be loaded";
@@ -149,12 +157,12 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildNode(const Json& spec, const std
     } else {
         go = std::make_unique<GameObject>();
     }
-    if (!ApplyNode(go.get(), spec, path, fromTemplate, pending, error)) return nullptr;
+    if (!ApplyNode(go.get(), spec, path, depth, fromTemplate, pending, error)) return nullptr;
     return go;
 }
 
-bool ObjectBuilder::ApplyNode(GameObject* go, const Json& spec, const std::string& path, bool fromTemplate,
-                              std::vector<Pending>& pending, std::string& error) {
+bool ObjectBuilder::ApplyNode(GameObject* go, const Json& spec, const std::string& path, int depth,
+                              bool fromTemplate, std::vector<Pending>& pending, std::string& error) {
     auto fail = [&](const std::string& msg) {
         error = file_ + ": object " + path + ": " + msg;
         return false;
@@ -235,11 +243,12 @@ bool ObjectBuilder::ApplyNode(GameObject* go, const Json& spec, const std::strin
             std::string childPath = path + "/" + name;
             if (fromTemplate && ks.is_object() && !ks.contains("template")) {
                 if (Transform* existing = go->transform()->Find(name); existing && ks.contains("name")) {
-                    if (!ApplyNode(existing->gameObject(), ks, childPath, true, pending, error)) return false;
+                    if (depth + 1 > kMaxObjectDepth) return fail("nested deeper than 64 objects");
+                    if (!ApplyNode(existing->gameObject(), ks, childPath, depth + 1, true, pending, error)) return false;
                     continue;
                 }
             }
-            auto child = BuildNode(ks, childPath, pending, error);
+            auto child = BuildNode(ks, childPath, depth + 1, pending, error);
             if (!child) return false;
             BuilderAccess::AddChild(go, std::move(child));
         }

@@ -9,7 +9,9 @@
 // A scene file is { "objects": [ ... ] }; a template file is one object. Keys starting with "_" are comments.
 // With a template, a component entry of a type the template has sets that component's fields, and a child
 // entry named like a template child (and without a template of its own) overrides that child.
-// Nothing is half-built: any error refuses the whole file.
+// Nothing is half-built: any error refuses the whole file. So is a file nested deeper than kMaxObjectDepth
+// objects, a template that contains itself (directly or through others) and a JSON syntax error (with its
+// line and column).
 #pragma once
 
 #include <memory>
@@ -27,6 +29,8 @@ struct StagedObjects {
 
 class ObjectBuilder {
 public:
+    static constexpr int kMaxObjectDepth = 64;
+
     explicit ObjectBuilder(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
     // Objects with no scene and no callbacks run; false-y with an error naming file, object, component, field.
@@ -42,9 +46,9 @@ public:
 private:
     struct Pending;
     struct Context;
-    std::unique_ptr<GameObject> BuildNode(const Json& spec, const std::string& path, std::vector<Pending>& pending,
-                                          std::string& error);
-    bool ApplyNode(GameObject* go, const Json& spec, const std::string& path, bool fromTemplate,
+    std::unique_ptr<GameObject> BuildNode(const Json& spec, const std::string& path, int depth,
+                                          std::vector<Pending>& pending, std::string& error);
+    bool ApplyNode(GameObject* go, const Json& spec, const std::string& path, int depth, bool fromTemplate,
                    std::vector<Pending>& pending, std::string& error);
     bool RunPending(std::vector<Pending>& pending, Context& ctx, std::string& error);
 

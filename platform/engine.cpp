@@ -129,6 +129,7 @@ void Engine::KillNow(GameObject* go) {
     // Detach from the hierarchy now; memory goes once no frame loop holds pointers into it.
     Transform* parent = go->transform()->parent();
     auto* list = parent ? &parent->gameObject()->children_ : (go->scene() ? &go->scene()->roots_ : nullptr);
+    if (unloading_ && !parent) list = nullptr;  // the unload empties the roots at once
     if (list) {
         for (auto it = list->begin(); it != list->end(); ++it)
             if (it->get() == go) {
@@ -271,8 +272,23 @@ void Engine::RunDestroys() {
 void Engine::UnloadScene() {
     if (!scene_) return;
     for (auto& m : modules_) m->SceneUnloading(*scene_);
-    // Every old object goes, with its callbacks, before anything new is made.
-    while (!scene_->roots_.empty()) KillNow(scene_->roots_.front().get());
+    // Every old object goes, with its callbacks, before anything new is made: in order, leaving each dead root
+    // in the list and emptying it once (erasing them one by one from the front costs the square of the count).
+    auto& roots = scene_->roots_;
+    unloading_ = true;
+    for (size_t i = 0; i < roots.size(); ++i) KillNow(roots[i].get());
+    unloading_ = false;
+    // A callback that moved a root elsewhere may have let one slip past the index.
+    for (auto it = roots.begin(); it != roots.end();) {
+        if ((*it)->alive()) {
+            KillNow(it->get());
+            it = roots.begin();
+        } else {
+            ++it;
+        }
+    }
+    for (auto& r : roots) graveyard_.push_back(std::move(r));
+    roots.clear();
     for (auto& t : tasks_) t->stopped = true;
     tasks_.clear();
     timed_.clear();
@@ -407,7 +423,8 @@ int Application::targetFrameRate() { return g_current ? g_current->targetFrameRa
 // ---------------- scene manager ----------------
 
 bool SceneManager::Exists(const std::string& name) {
-    return g_current && std::filesystem::exists(Resources::ScenePath(g_current->assetsDir(), name));
+    std::error_code ec;  // a name too long for the file system is no scene, not an exception
+    return g_current && std::filesystem::exists(Resources::ScenePath(g_current->assetsDir(), name), ec);
 }
 
 bool SceneManager::LoadScene(const std::string& name) {

@@ -171,6 +171,7 @@ private:
     float fixedAccumulator_ = 0;
     int frame_ = 0;
     bool firstLoadDone_ = false;
+    bool unloading_ = false;
     Engine* previous_ = nullptr;
 
     friend class GameObject;

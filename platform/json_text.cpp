@@ -111,11 +111,16 @@ std::string DumpJson(const Json& j, int indent, char indentChar) {
     }
 }
 
-bool ParseJson(const std::string& text, Json& out, std::string& error) {
+bool CheckJsonDepth(const std::string& text, std::string& error) {
     if (const size_t at = TooDeep(text); at != std::string::npos) {
-        error = Where(text, at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        error = Where(text, at) + ": nested deeper than 200 levels";
         return false;
     }
+    return true;
+}
+
+bool ParseJson(const std::string& text, Json& out, std::string& error) {
+    if (!CheckJsonDepth(text, error)) return false;
     try {
         out = Json::parse(text);
         return true;

@@ -14,6 +14,9 @@ constexpr int kMaxJsonDepth = 200;
 // Parses TEXT into OUT. False with "line L, column C: why" on a syntax error or too deep a nesting.
 bool ParseJson(const std::string& text, Json& out, std::string& error);
 
+// False with "line L, column C: nested deeper than ..." when TEXT nests beyond the limit.
+bool CheckJsonDepth(const std::string& text, std::string& error);
+
 // One line of JSON (or indented, like Json::dump) that never throws: in strings and keys, each byte that is
 // not valid UTF-8 is written as the text "\xNN", so nothing is lost and the line stays valid JSON.
 std::string DumpJson(const Json& j, int indent = -1, char indentChar = ' ');

@@ -118,4 +118,18 @@ std::shared_ptr<Material> Material::Load(const std::string& path) {
     return m;
 }
 
+Color MaterialPropertyBlock::GetColor(const std::string& property) const {
+    auto it = colors_.find(property);
+    return it == colors_.end() ? Color{0, 0, 0, 0} : it->second;
+}
+
+float MaterialPropertyBlock::GetFloat(const std::string& property) const {
+    auto it = floats_.find(property);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+bool MaterialPropertyBlock::HasProperty(const std::string& property) const {
+    return colors_.count(property) > 0 || floats_.count(property) > 0;
+}
+
 }  // namespace pf

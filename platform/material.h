@@ -52,4 +52,25 @@ private:
     std::map<std::string, Color> colors_;
 };
 
+// Per-renderer values drawn over a shared material (MeshRenderer::SetPropertyBlock), so copies that share
+// one material can each carry their own and still be drawn together as instances of it.
+class MaterialPropertyBlock {
+public:
+    void SetColor(const std::string& property, Color value) { colors_[property] = value; }
+    void SetFloat(const std::string& property, float value) { floats_[property] = value; }
+    // Clear (0) for a property never set.
+    Color GetColor(const std::string& property) const;
+    float GetFloat(const std::string& property) const;
+    bool HasProperty(const std::string& property) const;
+    bool isEmpty() const { return colors_.empty() && floats_.empty(); }
+    void Clear() {
+        colors_.clear();
+        floats_.clear();
+    }
+
+private:
+    std::map<std::string, Color> colors_;
+    std::map<std::string, float> floats_;
+};
+
 }  // namespace pf

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/json.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace pf {
@@ -29,45 +30,6 @@ Json FloatToJson(float v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     return Json(v);
-}
-
-bool FloatFromJson(const Json& j, float& out) {
-    if (j.is_number()) {
-        out = j.get<float>();
-        return true;
-    }
-    if (!j.is_string()) return false;
-    const std::string& s = j.get_ref<const std::string&>();
-    if (s == "NaN") out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "Infinity") out = std::numeric_limits<float>::infinity();
-    else if (s == "-Infinity") out = -std::numeric_limits<float>::infinity();
-    else return false;
-    return true;
-}
-
-bool ValidUtf8(const std::string& s) {
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len;
-        uint32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + len > n) return false;
-        for (int k = 1; k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
 }
 
 // Bytes that are not UTF-8 cannot be JSON text; they are kept exactly, as hex, under "bytes".
@@ -107,13 +69,30 @@ Json EntryToJson(const PrefStore::Value& v) {
         e["value"] = FloatToJson(*f);
     } else {
         const std::string& s = std::get<std::string>(v);
-        if (ValidUtf8(s)) e["value"] = s;
+        if (IsValidUtf8(s)) e["value"] = s;
         else e["bytes"] = ToHex(s);
     }
     return e;
 }
 
-bool EntryFromJson(const Json& e, PrefStore::Value& out) {
+// Read with the library's sorted document (a file of many keys loads in n log n), written as pf::Json.
+using StoreJson = nlohmann::json;
+
+bool FloatFromStore(const StoreJson& j, float& out) {
+    if (j.is_number()) {
+        out = static_cast<float>(j.get<double>());
+        return true;
+    }
+    if (!j.is_string()) return false;
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s == "NaN") out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "Infinity") out = std::numeric_limits<float>::infinity();
+    else if (s == "-Infinity") out = -std::numeric_limits<float>::infinity();
+    else return false;
+    return true;
+}
+
+bool EntryFromJson(const StoreJson& e, PrefStore::Value& out) {
     if (!e.is_object()) return false;
     auto type = e.find("type");
     if (type == e.end() || !type->is_string()) return false;
@@ -148,7 +127,7 @@ bool EntryFromJson(const Json& e, PrefStore::Value& out) {
     }
     if (t == "float") {
         float f;
-        if (!FloatFromJson(*value, f)) return false;
+        if (!FloatFromStore(*value, f)) return false;
         out = f;
         return true;
     }
@@ -240,17 +219,31 @@ void PrefStore::Load() {
         ok = !in.bad();
     }
     std::map<std::string, Value> loaded;
+    std::string why;
     if (ok) {
-        const Json doc = Json::parse(text.str(), nullptr, false);
-        ok = doc.is_object();
+        // A store is two levels deep; anything deeper is damage, refused before it is built.
+        const std::string& t = text.str();
+        StoreJson doc;
+        if (!CheckJsonDepth(t, why)) {
+            ok = false;
+        } else {
+            try {
+                doc = StoreJson::parse(t);
+            } catch (const StoreJson::parse_error& e) {
+                ok = false;
+                why = e.what();
+            }
+        }
+        ok = ok && doc.is_object();
         if (ok) {
             for (const auto& [key, entry] : doc.items()) {
                 Value v;
                 if (!EntryFromJson(entry, v)) {
                     ok = false;
+                    why = "the entry \"" + EscapeInvalidUtf8(key) + "\" is not a value";
                     break;
                 }
-                loaded[key] = std::move(v);
+                loaded.emplace_hint(loaded.end(), key, std::move(v));
             }
         }
     }
@@ -262,7 +255,8 @@ void PrefStore::Load() {
     if (setAside_.empty())
         LogError(ErrnoText("prefs: unreadable store could not be moved aside:", path_));
     else
-        LogWarning("prefs: unreadable store " + path_ + " kept aside as " + setAside_ + "; starting fresh");
+        LogWarning("prefs: unreadable store " + path_ + (why.empty() ? "" : " (" + why + ")") + " kept aside as " +
+                   setAside_ + "; starting fresh");
 }
 
 bool PrefStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -311,10 +305,17 @@ bool PrefStore::Commit() {
         dirty_ = false;
         return true;
     }
-    Json doc = Json::object();
-    for (const auto& [key, v] : values_) doc[key] = EntryToJson(v);
-    // Values are always valid text (see EntryToJson); only a key that is not UTF-8 would be mangled.
-    const std::string text = doc.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+    // One entry a line, written key by key: the cost stays linear in the store's size.
+    std::string text = "{";
+    bool first = true;
+    for (const auto& [key, v] : values_) {
+        text += first ? "\n\t" : ",\n\t";
+        first = false;
+        text += DumpJson(Json(key));
+        text += ": ";
+        text += DumpJson(EntryToJson(v));
+    }
+    text += "\n}\n";
 
     const std::string tmp = path_ + ".tmp";
     std::string error;

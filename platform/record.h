@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "platform/json_text.h"
 #include "platform/math.h"
 
 namespace pf {
@@ -144,15 +145,16 @@ bool FromJson(const Json& j, T& value, ReadIssues* issues, const std::string& pa
 
 template <class T>
 std::string ToJsonText(const T& value) {
-    return ToJson(value).dump();
+    return DumpJson(ToJson(value));  // a stored string that is not UTF-8 must not abort the save
 }
 
 // A parse error is a status (with its message), never an exception.
 template <class T>
 bool FromJsonText(std::string_view text, T& value, std::string* error = nullptr, ReadIssues* issues = nullptr) {
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = "not valid JSON";
+    Json j;
+    std::string why;
+    if (!ParseJson(std::string(text), j, why)) {
+        if (error) *error = "not valid JSON: " + why;
         return false;
     }
     if (!FromJson(j, value, issues)) {

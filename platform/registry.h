@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "platform/numtext.h"
 #include "platform/object.h"
 
 namespace pf {
@@ -125,14 +126,17 @@ struct TypeRegistrar {
     static void pf_fields_##T([[maybe_unused]] ::pf::FieldTable<T>& r)
 
 // ---- enum names ----
-// Specialise to let files write enum values by name:  PF_ENUM_NAMES(CampType, "Null", "Enemy", "Friend");
+// Every enum field names its values, in order from 0:  PF_ENUM_NAMES(CampType, "Null", "Enemy", "Friend");
+// Files write a value by name or number; a number outside the list is refused.
 template <class E>
 struct EnumNames {
+    static constexpr bool named = false;
     static const std::vector<const char*>* get() { return nullptr; }
 };
 #define PF_ENUM_NAMES(E, ...)                                                              \
     template <>                                                                            \
     struct pf::EnumNames<E> {                                                              \
+        static constexpr bool named = true;                                                \
         static const std::vector<const char*>* get() {                                     \
             static const std::vector<const char*> n{__VA_ARGS__};                          \
             return &n;                                                                     \
@@ -179,12 +183,21 @@ struct FieldTraits<U, std::enable_if_t<std::is_floating_point_v<U>>> : PlainCopy
 template <class U>
 struct FieldTraits<U, std::enable_if_t<std::is_enum_v<U>>> : PlainCopy<U> {
     static bool Read(const Json& j, U& v, LoadContext&, std::string& err) {
-        if (j.is_number_integer()) { v = static_cast<U>(j.get<int64_t>()); return true; }
-        if (j.is_string()) {
-            if (const auto* names = EnumNames<U>::get()) {
-                for (size_t i = 0; i < names->size(); ++i)
-                    if (j.get<std::string>() == (*names)[i]) { v = static_cast<U>(i); return true; }
+        static_assert(EnumNames<U>::named, "an enum field needs PF_ENUM_NAMES, so its values can be checked");
+        const auto& names = *EnumNames<U>::get();
+        if (j.is_number_integer()) {
+            // Only the values the enum has: anything else would reach a switch with no case for it.
+            const int64_t i = j.get<int64_t>();
+            if (i < 0 || i >= static_cast<int64_t>(names.size())) {
+                err = "no value " + NumText(static_cast<double>(i)) + " (0 to " + NumText(static_cast<int>(names.size()) - 1) + ")";
+                return false;
             }
+            v = static_cast<U>(i);
+            return true;
+        }
+        if (j.is_string()) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (j.get<std::string>() == names[i]) { v = static_cast<U>(i); return true; }
             err = "unknown value \"" + j.get<std::string>() + "\"";
             return false;
         }

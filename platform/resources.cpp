@@ -1,13 +1,16 @@
 #include "platform/resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/builder.h"
 #include "platform/engine.h"
 #include "platform/json.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 #ifndef ARTILLERY_ASSETS_DIR
@@ -24,7 +27,10 @@ Template::~Template() = default;
 namespace {
 struct Cache {
     std::map<std::string, std::unique_ptr<Template>> templates;  // none for refused or missing
+    std::vector<std::string> loading;  // templates being built, outermost first
 };
+// Templates within templates: a chain this long is a fault in the data, not a design.
+constexpr size_t kMaxTemplateChain = 32;
 Cache& cache() {
     static Cache c;
     return c;
@@ -39,14 +45,29 @@ std::string AssetsDir() {
 const Template* Resources::LoadTemplate(const std::string& path) {
     auto& c = cache();
     if (auto it = c.templates.find(path); it != c.templates.end()) return it->second.get();
+    if (TemplateLoading(path)) {
+        LogError("template \"" + path + "\" contains itself");
+        return nullptr;  // not cached: the outer load of it is still running
+    }
+    if (c.loading.size() >= kMaxTemplateChain) {
+        LogError("template \"" + path + "\": templates nested deeper than 32");
+        return nullptr;
+    }
     std::string file = AssetsDir() + "/" + path + ".json";
     std::unique_ptr<Template> t;
-    if (!fs::exists(file)) {
+    std::error_code ec;
+    const bool exists = fs::exists(file, ec);
+    if (ec) {
+        // A name longer than the file system takes, for one.
+        LogOnce("resource \"" + path + "\" cannot be looked up: " + ec.message());
+    } else if (!exists) {
         LogOnce("missing resource \"" + path + "\"");
     } else {
         std::string error;
         ObjectBuilder b(AssetsDir());
+        c.loading.push_back(path);
         auto proto = b.BuildTemplate(file, error);
+        c.loading.pop_back();
         if (proto) t = std::make_unique<Template>(path, std::move(proto));
         else LogError(error);
     }
@@ -60,10 +81,16 @@ std::string Resources::FindFile(const std::string& path, std::initializer_list<c
     std::string base = AssetsDir() + "/" + path;
     for (const char* ext : extensions) {
         std::string f = base + ext;
-        if (fs::exists(f)) return f;
+        std::error_code ec;
+        if (fs::exists(f, ec)) return f;
     }
     if (logMissing) LogOnce("missing resource \"" + path + "\"");
     return "";
+}
+
+bool Resources::TemplateLoading(const std::string& path) {
+    const auto& l = cache().loading;
+    return std::find(l.begin(), l.end(), path) != l.end();
 }
 
 void Resources::ClearCache() { cache().templates.clear(); }
@@ -79,7 +106,13 @@ std::vector<std::string> Resources::BuildScenes(const std::string& assetsDir) {
     std::vector<std::string> out;
     std::ifstream in(assetsDir + "/build.json");
     if (!in) return out;
-    Json j = Json::parse(in, nullptr, false);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json j;
+    std::string why;
+    if (!ParseJson(text, j, why)) {
+        LogError(assetsDir + "/build.json: not valid JSON: " + why);
+        return out;
+    }
     if (j.is_object() && j.contains("scenes") && j["scenes"].is_array())
         for (const auto& s : j["scenes"])
             if (s.is_string()) out.push_back(s.get<std::string>());

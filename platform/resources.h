@@ -28,6 +28,8 @@ class Resources {
 public:
     // assets/<path>.json; none (logged once) when missing or refused (the error names file, object, component, field).
     static const Template* LoadTemplate(const std::string& path);
+    // True while the template at PATH is being built: loading it again would nest it in itself.
+    static bool TemplateLoading(const std::string& path);
     // The first existing file assets/<path><ext> for the extensions given; empty (logged once) when none.
     static std::string FindFile(const std::string& path, std::initializer_list<const char*> extensions,
                                 bool logMissing = true);
@@ -51,6 +53,10 @@ struct FieldTraits<const Template*> {
     static bool Read(const Json& j, const Template*& v, LoadContext&, std::string& err) {
         if (j.is_null()) { v = nullptr; return true; }
         if (!j.is_string()) { err = "expected a template path"; return false; }
+        if (Resources::TemplateLoading(j.get<std::string>())) {
+            err = "template \"" + j.get<std::string>() + "\" contains itself";
+            return false;
+        }
         v = Resources::LoadTemplate(j.get<std::string>());
         if (!v) { err = "template \"" + j.get<std::string>() + "\" cannot be loaded"; return false; }
         return true;

@@ -9,7 +9,8 @@ Scene::~Scene() = default;
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     out.reserve(roots_.size());
-    for (const auto& r : roots_) out.push_back(r.get());
+    for (const auto& r : roots_)
+        if (r->alive()) out.push_back(r.get());  // an unloading scene keeps its dead roots until the end
     return out;
 }
 
@@ -21,7 +22,7 @@ GameObject* Scene::CreateObject(const std::string& name) {
 
 namespace {
 GameObject* FindIn(GameObject* go, const std::string& name, bool includeInactive) {
-    if (!includeInactive && !go->activeInHierarchy()) return nullptr;
+    if (!go->alive() || (!includeInactive && !go->activeInHierarchy())) return nullptr;
     if (go->name == name) return go;
     for (int i = 0; i < go->transform()->childCount(); ++i)
         if (GameObject* f = FindIn(go->transform()->GetChild(i)->gameObject(), name, includeInactive)) return f;

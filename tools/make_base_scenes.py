@@ -258,6 +258,14 @@ def cube(name, pos, scale, color, active=True):
     return o
 
 
+def camera_local(yaw, h):
+    """The house's camera pose: a fixed world offset (back and up, facing +z, wide enough to show the
+    neighbours), written in the house's own frame."""
+    ox, oy, oz = 0.0, h + 50.0, -60.0
+    t = math.radians(yaw)
+    return [round(ox * math.cos(t) - oz * math.sin(t), 2), oy, round(ox * math.sin(t) + oz * math.cos(t), 2)]
+
+
 def house(name, pos, yaw, w, h, wall, roof):
     """Child 0 the unfinished form (its first child's first child the marker group: four posts and a marker),
     child 1 the finished form, then the named points and pieces."""
@@ -270,7 +278,7 @@ def house(name, pos, yaw, w, h, wall, roof):
             {"name": "Markers", "children": posts + [marker]}]}]},
         {"name": "Finished", "active": False, "children": finished},
         {"name": "BuildPrice", "position": [0, h + 5, 0]},
-        {"name": "CameraPos", "position": [0, h + 22, -30], "rotation": [35, 0, 0]},
+        {"name": "CameraPos", "position": camera_local(yaw, h), "rotation": [42, round(-yaw, 1), 0]},
         {"name": "Construction", "active": False, "children": [dict(c) for c in finished]},
         cube("foundation", (0, 0.15, 0), (w + 2, 0.3, w + 2), (0.45, 0.42, 0.38))]}
 

@@ -22,6 +22,7 @@ PF_COMPONENT(BlowPartUp) {
     r.Field("cuts", &BlowPartUp::cuts);
     r.Field("cuts1", &BlowPartUp::cuts1);
     r.Field("CutsModel", &BlowPartUp::CutsModel);
+    r.Field("plane", &BlowPartUp::plane);
     r.Field("BlastForce", &BlowPartUp::BlastForce);
     r.Field("DestroyTime", &BlowPartUp::DestroyTime);
     r.Field("isTrigger", &BlowPartUp::isTrigger);

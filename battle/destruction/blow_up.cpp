@@ -12,6 +12,7 @@
 PF_COMPONENT(BlowUp) {
     r.Field("cuts", &BlowUp::cuts);
     r.Field("CutsModel", &BlowUp::CutsModel);
+    r.Field("plane", &BlowUp::plane);
     r.Field("BlastForce", &BlowUp::BlastForce);
     r.Field("DestroyTime", &BlowUp::DestroyTime);
     r.Field("isTrigger", &BlowUp::isTrigger);

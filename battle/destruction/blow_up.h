@@ -14,7 +14,7 @@ class BlowUp : public pf::Component {
 public:
     int cuts = 2;
     std::vector<pf::Handle<pf::MeshFilter>> CutsModel;
-    std::vector<pf::Vector3> plane;  // the random plane normals
+    std::vector<pf::Vector3> plane;  // plane normals: any a file gives, then `cuts` random ones
     std::vector<std::shared_ptr<Slicing::Task>> tasks;
     float BlastForce = 200;
     float DestroyTime = 3;  // negative: the fragments stay

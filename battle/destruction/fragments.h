@@ -26,7 +26,8 @@ protected:
 
 // Prepares copies of a cut model: drops the copied colliders (the whole model's shape would overlap every
 // fragment) and copied destruction effects (a fragment must not cut itself again), then gives each its own
-// convex collider on its fragment mesh. Returns the colliders, in order.
+// convex collider on its fragment mesh (on the points that bound it, for a detailed one). Returns the
+// colliders, in order.
 std::vector<pf::MeshCollider*> ArmFragments(const std::vector<pf::GameObject*>& frags, const std::string& model,
                                             bool isTrigger);
 // The body of a fragment: the one it has, or a new one of mass 1.

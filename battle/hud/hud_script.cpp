@@ -1,7 +1,8 @@
 // Driver script commands that play the HUD as a player would, through injected finger events only:
 // "aim NAME [DX DZ]" presses the drag area and steers the finger until the crosshair's ground point lies on
-// the object; "fire" lets the shot go the way this scene fires; "ability [S]" waits (at most S game seconds,
-// 30 by default) until the charged ability button shows, then taps it.
+// the object; "fire" lets the shot go the way this scene fires; "ability [S]" waits (at most S seconds on the
+// driver's clock, 30 by default) until the charged ability button shows, then taps it. Every wait is limited
+// from the command's start.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/driver/driver.h"
 #include "platform/driver/script.h"
 #include "platform/input.h"
+#include "platform/numtext.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/time.h"
@@ -145,7 +147,12 @@ private:
 
 class FireCommand : public FingerCommand {
 public:
-    bool Step(pf::Driver&, std::string& failure) override {
+    bool Step(pf::Driver& driver, std::string& failure) override {
+        if (begun_ < 0) begun_ = driver.clock();
+        if (driver.clock() - begun_ > kWaitLimit) {
+            failure = "fire: the controls did not take the shot within 30 s";
+            return true;
+        }
         if (!Settled()) return false;
         GameViewUI* h = Hud();
         if (!h) {
@@ -185,6 +192,7 @@ private:
     }
 
     bool lifted_ = false;
+    double begun_ = -1;
 };
 
 // Taps the ability button once it is charged and shown; the HUD itself calls the strike in.
@@ -192,16 +200,16 @@ class AbilityCommand : public FingerCommand {
 public:
     explicit AbilityCommand(float limit) : limit_(limit) {}
 
-    bool Step(pf::Driver&, std::string& failure) override {
+    bool Step(pf::Driver& driver, std::string& failure) override {
+        if (start_ < 0) start_ = driver.clock();
+        if (driver.clock() - start_ > limit_) {
+            failure = "ability: the button was not ready within " + pf::NumText(limit_) + " s";
+            return true;
+        }
         if (!Settled()) return false;
         GameViewUI* h = Hud();
         if (!h) {
             failure = "ability: no HUD in this scene";
-            return true;
-        }
-        if (start_ < 0) start_ = pf::Time::time();
-        if (pf::Time::time() - start_ > limit_) {
-            failure = "ability: the button was not ready within " + std::to_string(static_cast<int>(limit_)) + " s";
             return true;
         }
         DragUIControl* area = Area(h);
@@ -221,7 +229,7 @@ public:
 
 private:
     float limit_;
-    float start_ = -1;
+    double start_ = -1;
 };
 
 }  // namespace
@@ -238,10 +246,13 @@ void RegisterHudScriptCommands() {
         }
         float dx = 0, dz = 0;
         if (args.size() == 3) {
+            dx = dz = NAN;
             try {
                 dx = std::stof(args[1]);
                 dz = std::stof(args[2]);
             } catch (...) {
+            }
+            if (!std::isfinite(dx) || !std::isfinite(dz)) {
                 error = "aim: DX and DZ are numbers";
                 return nullptr;
             }
@@ -264,9 +275,12 @@ void RegisterHudScriptCommands() {
         }
         float limit = 30;
         if (!args.empty()) {
+            limit = -1;
             try {
                 limit = std::stof(args[0]);
             } catch (...) {
+            }
+            if (!std::isfinite(limit) || limit < 0 || limit > 1e7f) {
                 error = "ability: S is a number of seconds";
                 return nullptr;
             }

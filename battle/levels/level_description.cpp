@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "battle/units/base_unit.h"
+#include "battle/units/helicopter_ctr.h"
 #include "platform/builder.h"
 
 namespace levels {
@@ -352,6 +354,52 @@ bool ReadJson(const std::string& path, Json& out, std::string& error) {
     return true;
 }
 
+// The level's camera extras: a scripted path on the main camera, which the start screen's start button then
+// plays (StartGame1), and the keyboard zoom aid.
+bool CameraOptions(const Json& camera, const std::string& where, Json& objects, std::string& error) {
+    if (!KnownKeys(camera, {"path", "zoom"}, where, error)) return false;
+    Json* cam = nullptr;
+    Json* canvas = nullptr;
+    for (Json& o : objects) {
+        if (o.value("name", "") == "Main Camera") cam = &o;
+        if (o.value("name", "") == "Canvas") canvas = &o;
+    }
+    if (!cam) {
+        error = where + ": the skeleton has no \"Main Camera\"";
+        return false;
+    }
+    Json& comps = (*cam)["components"];
+    if (camera.contains("path")) {
+        if (!camera["path"].is_array() || camera["path"].empty()) {
+            error = where + " path: expected a list of camera steps";
+            return false;
+        }
+        comps.push_back({{"type", "CameraAnimationManagement"}, {"cameraActions", camera["path"]}});
+        Json* start = nullptr;
+        if (canvas)
+            for (Json& c : (*canvas)["children"])
+                if (c.value("name", "") == "Start") start = &c;
+        if (!start) {
+            error = where + " path: the skeleton has no start screen \"Canvas/Start\" to play it";
+            return false;
+        }
+        Json call = {{"target", "Canvas/Start"}, {"component", "StartViewUI"}, {"method", "StartGame1"}};
+        Json button = {{"type", "Button"}, {"onClick", Json::array({call})}};
+        if (!start->contains("children")) (*start)["children"] = Json::array();
+        (*start)["children"].push_back({{"name", "BtnStart"}, {"components", Json::array({button})}});
+    }
+    if (camera.contains("zoom")) {
+        if (!camera["zoom"].is_object()) {
+            error = where + " zoom: expected the zoom aid's fields";
+            return false;
+        }
+        Json zoom = camera["zoom"];
+        zoom["type"] = "CameraZoom";
+        comps.push_back(zoom);
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<std::string>& NodeNames() { return kNodes; }
@@ -361,7 +409,7 @@ bool ExpandLevel(const Json& skeleton, const Json& desc, const std::string& leve
     error.clear();
     if (!KnownKeys(skeleton, {"head", "weapon", "nodes", "tail"}, "skeleton", error)) return false;
     if (!KnownKeys(desc, {"weapon", "houses", "nodes", "roots", "TotalTaskList", "TotalTaskListA",
-                          "TotalTaskListB", "objects"},
+                          "TotalTaskListB", "objects", "camera"},
                    level, error))
         return false;
     Json objects = Json::array();
@@ -469,6 +517,7 @@ bool ExpandLevel(const Json& skeleton, const Json& desc, const std::string& leve
     if (!scenePlacer.PlaceAll(desc.value("objects", Json::array()), level + " objects", extra, error)) return false;
     for (Json& o : extra) objects.push_back(std::move(o));
     for (const Json& o : skeleton.value("tail", Json::array())) objects.push_back(o);
+    if (desc.contains("camera") && !CameraOptions(desc["camera"], level + " camera", objects, error)) return false;
     scene = {{"objects", objects}};
     return true;
 }
@@ -480,6 +529,35 @@ bool CheckLevel(const std::string& assetsDir, const Json& scene, const std::stri
     if (!staged) {
         error = level + ": the scene would not load: " + why;
         return false;
+    }
+    // What loads but could never be won: a root without a target, or one whose target cannot die.
+    std::set<std::string> listed;
+    for (const Json& o : scene["objects"])
+        if (o.value("name", "") == "LevelManager")
+            for (const std::string& list : kLists)
+                for (const Json& n : o["components"][0].value(list, Json::array())) listed.insert(n.get<std::string>());
+    for (const auto& root : staged->roots) {
+        if (!listed.count(root->name)) continue;
+        pf::Transform* side = root->transform()->Find("EnemyTaskObj");
+        int targets = 0;
+        for (int i = 0; side && i < side->childCount(); ++i) {
+            pf::GameObject* go = side->GetChild(i)->gameObject();
+            const BaseUnit* u = go->GetComponent<BaseUnit>();
+            const bool target = u && u->campType == CampType::Enemy &&
+                                (u->enemyCampType == EnemyCampType::Enemy || u->enemyCampType == EnemyCampType::Boss);
+            if (!target || !go->activeSelf()) continue;
+            if (go->GetComponent<HelicopterCtr>()) {
+                error = level + " " + root->name + " " + go->name +
+                        ": a helicopter cannot be destroyed, so as a target it makes the root unwinnable (give it "
+                        "the role Action)";
+                return false;
+            }
+            ++targets;
+        }
+        if (targets == 0) {
+            error = level + " " + root->name + ": no target under EnemyTaskObj, so the root could never be won";
+            return false;
+        }
     }
     return true;
 }

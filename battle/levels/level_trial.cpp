@@ -1,8 +1,6 @@
 #include "battle/levels/level_trial.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "battle/level_manager.h"
@@ -39,7 +37,8 @@ const std::vector<FetchLevelData>& Table(const Constant& c, const std::string& v
     return c.fetchLevelData;
 }
 
-// The next target: a launcher first (it guards what stands near it), then the others in list order.
+}  // namespace
+
 BaseUnit* NextTarget(LevelManager* lm) {
     BaseUnit* first = nullptr;
     for (auto& h : lm->ListTask) {
@@ -51,7 +50,6 @@ BaseUnit* NextTarget(LevelManager* lm) {
     return first;
 }
 
-// Where a walker will be after `seconds`: along its route at its present pace, as a player leads a target.
 pf::Vector3 Lead(BaseUnit* u, float seconds) {
     pf::Vector3 at = u->transform()->position();
     NpcPath* path = u->gameObject()->GetComponent<NpcPath>();
@@ -78,8 +76,6 @@ pf::Vector3 Lead(BaseUnit* u, float seconds) {
     }
     return at;
 }
-
-}  // namespace
 
 TrialResult PlayRoot(const std::string& assetsDir, const RootTrial& t) {
     TrialResult r;
@@ -145,10 +141,6 @@ TrialResult PlayRoot(const std::string& assetsDir, const RootTrial& t) {
             continue;
         }
         const size_t before = events.all().size();
-        if (std::getenv("TRIAL_DEBUG"))
-            std::fprintf(stderr, "t=%.1f shot %d at %s hp %g pos %g %g\n", r.gameSeconds, r.shellsUsed,
-                         target->gameObject()->name.c_str(), target->Hp, target->transform()->position().x,
-                         target->transform()->position().z);
         w->ShootRocket(Lead(target, flight));
         ++r.shellsUsed;
         for (float waited = 0; waited < kShellLimit; waited += 0.1f) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
+
 struct RootTrial {
     int scene = 1;            // the scene "Lv" + scene
     std::string root = "Task1";
@@ -32,6 +34,15 @@ struct TrialResult {
 
     bool Won() const { return loaded && win && hostagesLost == 0 && static_cast<float>(shellsUsed) <= shellsGiven; }
 };
+
+class BaseUnit;
+class LevelManager;
+
+// The scripted player's choices: the next target (a launcher first, since it guards what stands near it,
+// then the others in list order), and where to aim at it: a walker led along its route at its present pace
+// by the shell's flight time.
+BaseUnit* NextTarget(LevelManager* lm);
+pf::Vector3 Lead(BaseUnit* u, float seconds);
 
 // Plays the root in a fresh engine over the assets folder; resets the game's record first.
 TrialResult PlayRoot(const std::string& assetsDir, const RootTrial& trial);

@@ -76,6 +76,11 @@ void Rocket::Start() {
     if (!isMove) m_position = SelfTransform->position();
 }
 
+float Rocket::RangedRadius(float range, float addValue) {
+    const double hundredths = static_cast<double>(range) * (1.0 + static_cast<double>(addValue)) * 100.0;
+    return static_cast<float>(std::floor(hundredths + 1e-3) / 100.0);
+}
+
 void Rocket::SetTarget(Vector3 target, float damage, const pf::AudioClip* _audioClip, const pf::Template* BoomEffect,
                        float _AffectRange, float DamageRange) {
     const Constant& c = Constant::Instance();
@@ -104,8 +109,7 @@ void Rocket::SetTarget(Vector3 target, float damage, const pf::AudioClip* _audio
     AffectRange = _AffectRange;
     float R = DamageRange;
     if ((c.ABVersion == "BaseA" || c.ABVersion == "BaseB") && U) {
-        const volatile float scaled = (Row(*U, A->RangeLevel).RangeAddValue * DamageRange + DamageRange) * 100;
-        R = std::floor(static_cast<float>(scaled)) / 100;
+        R = RangedRadius(DamageRange, Row(*U, A->RangeLevel).RangeAddValue);
     }
     m_Radius = R;
     pf::Log("m_Radius ================" + pf::NumText(R));

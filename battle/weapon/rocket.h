@@ -12,6 +12,10 @@ class BaseUnit;
 
 class Rocket : public pf::Component {
 public:
+    // A blast radius raised by a range level: range x (1 + add-on), cut to hundredths. The cut tolerates
+    // the float error of the product, so 2 x 1.05 gives 2.1 and not 2.09.
+    static float RangedRadius(float range, float addValue);
+
     pf::Vector3 targetPos;
     bool isMove = false;
     float MoveSpeed = 10;

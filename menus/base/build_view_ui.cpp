@@ -338,12 +338,13 @@ void BuildViewUI::ChangeCurrency() {
     SetBar(curBuildIndex, bd.buildProgress);
     if (!IsShowUnlockView && m)
         if (RewardUnlockCtr* w = m->rewardUnlockCtr.get()) w->RenewPro();
-    pf::Events::Emit("build", {{"base", bd.buildIndex},
-                               {"house", curBuildIndex},
-                               {"spent", s},
-                               {"lost", std::max(0.0f, s - needBefore)},
-                               {"need", bd.buildNeedCurrency},
-                               {"currency", c.CurrencyNumber}});
+    if (pf::Events::listening())
+        pf::Events::Emit("build", {{"base", bd.buildIndex},
+                                   {"house", curBuildIndex},
+                                   {"spent", s},
+                                   {"lost", std::max(0.0f, s - needBefore)},
+                                   {"need", bd.buildNeedCurrency},
+                                   {"currency", c.CurrencyNumber}});
 
     if (bd.buildNeedCurrency <= 0 && bd.buildProgress >= 1) {
         IsBuildComplete = true;

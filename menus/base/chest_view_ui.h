@@ -8,11 +8,12 @@
 
 #include "platform/handle.h"
 #include "platform/object.h"
+#include "platform/ui/scroll_rect.h"
 
 class ChestViewUI : public pf::Component {
 public:
     // Set in the scene file.
-    pf::Handle<pf::GameObject> scrollRect;        // the list's scroll view
+    pf::Handle<pf::ScrollRect> scrollRect;        // the list's scroll view
     pf::Handle<pf::Transform> m_Content;          // parent of the items
     std::string moneyPath = "UI/over/over_03_qvx";
     std::string propPath = "UI/over/";

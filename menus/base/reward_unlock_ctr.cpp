@@ -27,6 +27,7 @@ void SetFill(Transform* bar, float v) {
     if (!bar || bar->childCount() < 2) return;
     if (pf::Image* img = bar->GetChild(1)->gameObject()->GetComponent<pf::Image>()) img->SetFillAmount(v);
 }
+size_t Clamped(int i, size_t n) { return static_cast<size_t>(std::clamp(i, 0, static_cast<int>(n) - 1)); }
 void SetSize(Transform* t, float w, float h) {
     if (pf::RectTransform* rt = t ? pf::RectTransform::Find(t->gameObject()) : nullptr) rt->SetSizeDelta({w, h});
 }
@@ -56,10 +57,9 @@ void RewardUnlockCtr::BuildUnlock() {
         } else if (type == 1) {
             if (pf::Image* img = ImgCannon.get()) img->gameObject()->SetActive(false);
         } else if (type == 4 && c.ABVersion == "BaseA" && !cfg.abilityData.empty()) {
-            picture = cfg.abilityData[static_cast<size_t>(DataManager::GetAbilityIndex(cfg.abilityData, id)) %
-                                      cfg.abilityData.size()].UIResPath;
+            picture = cfg.abilityData[Clamped(DataManager::GetAbilityIndex(cfg.abilityData, id), cfg.abilityData.size())].UIResPath;
         } else if (((type == 4 && c.ABVersion == "BaseB") || type == 5) && !cfg.armyData.empty()) {
-            picture = cfg.armyData[static_cast<size_t>(DataManager::GetArmyIndex(cfg.armyData, id)) % cfg.armyData.size()].UIResPath;
+            picture = cfg.armyData[Clamped(DataManager::GetArmyIndex(cfg.armyData, id), cfg.armyData.size())].UIResPath;
         }
         if (!picture.empty())
             if (pf::Image* img = ImgCannon.get())

@@ -294,8 +294,9 @@ void CardSection::Select(int row) {
 
 void CardSection::BuyClick(int row) {
     const Row r = RowOf(section_, row);
-    // An item already owned (or never sold) is not paid for again.
+    // An item already owned, never sold, or still locked is not paid for.
     if (r.id < 0 || Owned(row) || r.cost < 0) return;
+    if (r.unlock > static_cast<float>(Constant::Instance().buildData.buildIndex)) return;
     if (!PayFromMemory(r.cost, "buy")) {
         Tip("Not Enough Funds!");
         return;

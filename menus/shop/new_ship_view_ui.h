@@ -6,6 +6,7 @@
 #include <string>
 
 #include "menus/shop/card_section.h"
+#include "menus/base/base_pages.h"
 #include "platform/handle.h"
 #include "platform/object.h"
 #include "platform/ui/scroll_rect.h"
@@ -13,7 +14,7 @@
 
 class CommonUIPopOutAnime;
 
-class NewShipViewUI : public pf::Component {
+class NewShipViewUI : public pf::Component, public WeaponPage {
 public:
     pf::Handle<pf::ScrollRect> scrollRect;
     pf::Handle<pf::Transform> m_Content;
@@ -29,7 +30,7 @@ public:
     const std::vector<pf::Handle<pf::GameObject>>& AbilityList() const { return abilities_.cards; }
     const std::vector<pf::Handle<pf::GameObject>>& ArmyList() const { return army_.cards; }
 
-    void SetAnime();
+    void SetAnime() override;
     void changeInfo();
     void CreateAllList();
 

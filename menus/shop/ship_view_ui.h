@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menus/shop/card_section.h"
+#include "menus/base/base_pages.h"
 #include "platform/handle.h"
 #include "platform/object.h"
 #include "platform/ui/scroll_rect.h"
@@ -10,7 +11,7 @@
 
 class CommonUIPopOutAnime;
 
-class ShipViewUI : public pf::Component {
+class ShipViewUI : public pf::Component, public WeaponPage {
 public:
     pf::Handle<pf::ScrollRect> scrollRect;
     pf::Handle<pf::Transform> m_Content;
@@ -19,7 +20,7 @@ public:
 
     const std::vector<pf::Handle<pf::GameObject>>& CannonList() const { return cards_.cards; }
 
-    void SetAnime();
+    void SetAnime() override;
     void changeInfo();
     void ChangeLevel(int Index) { cards_.ChangeLevel(Index); }
     void SelectWeapon(int index) { cards_.Select(index); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/weapon/rocket.h"
 #include "core/audio_manager.h"
 #include "core/constant.h"
 #include "core/constant_config.h"
@@ -89,11 +90,8 @@ void SetColor(const Handle<pf::Text>& t, pf::Color c) {
 void Fill(const Handle<pf::Image>& i, float v, float max) {
     if (pf::Image* p = i.get()) p->SetFillAmount(max > 0 ? v / max : 1.0f);
 }
-// floor(R x (1 + add) x 100) / 100 x 10, in single precision as the battle computes it.
-float RangeShown(float R, float add) {
-    const volatile float scaled = R * (1 + add) * 100;
-    return std::floor(static_cast<float>(scaled)) / 100 * 10;
-}
+// The battle's blast radius (in "BaseA" and "BaseB"), shown ten times.
+float RangeShown(float R, float add) { return Rocket::RangedRadius(R, add) * 10; }
 }  // namespace
 
 struct UpgradeViewUI::Item {
@@ -488,6 +486,7 @@ void UpgradeViewUI::ClickBuyWeapon() {
     Item it;
     // An item already owned, or never sold for gold, is not paid for again.
     if (!Current(it) || it.owned || it.cost < 0) return;
+    if (it.unlock > static_cast<float>(Constant::Instance().buildData.buildIndex)) return;
     if (!shop::PayFromMemory(it.cost, "buy")) {
         shop::Tip("Not Enough Funds!");
         return;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "menus/base/base_pages.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -15,7 +16,7 @@
 
 class CommonUIPopOutAnime;
 
-class UpgradeViewUI : public pf::Component {
+class UpgradeViewUI : public pf::Component, public UpgradePanel {
 public:
     pf::Handle<pf::Image> ditu;
     pf::Handle<pf::GameObject> btnChoose;
@@ -50,7 +51,7 @@ public:
 
     void ShowUpgradeView(int indexWeapon, const std::string& equipType);
     void SetAnime();
-    void SetShowOrHide(bool isShow);
+    void SetShowOrHide(bool isShow) override;
 
     // Buttons.
     void ClickBtnUpgrade();

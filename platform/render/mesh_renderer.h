@@ -47,10 +47,18 @@ public:
     // The world box round the drawn mesh; empty (zero size at the object) without a mesh.
     Bounds bounds() const;
 
+    // The block's values are copied here: changing the block afterwards leaves this renderer alone. An empty
+    // block removes the renderer's own values.
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    bool HasPropertyBlock() const { return !block_.isEmpty(); }
+    const MaterialPropertyBlock& propertyBlock() const { return block_; }
+
 private:
     friend struct MeshRendererFields;
     FirstMaterial first_{this};
     std::shared_ptr<Material> own_;  // the copy material() made
+    MaterialPropertyBlock block_;
 };
 
 }  // namespace pf

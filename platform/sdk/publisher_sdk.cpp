@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/events.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/recent.h"
@@ -121,7 +122,7 @@ void SdkModule::Record(AnalyticsEntry e) {
             Json stamped = Json::object();
             stamped["utc"] = Time::UtcNowMs();
             for (auto it = line.begin(); it != line.end(); ++it) stamped[it.key()] = it.value();
-            const std::string text = stamped.dump() + "\n";
+            const std::string text = DumpJson(stamped) + "\n";
             std::fputs(text.c_str(), analyticsFile_);
             std::fflush(analyticsFile_);
         }

@@ -1,5 +1,6 @@
 // Driver options of the simulated SDK; every run starts from the defaults. The script command
 // "video OUTCOME [S]" changes the outcome (and play time) of the videos shown after it, within a run.
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -14,7 +15,8 @@ namespace {
 bool Seconds(const std::string& v, float& out) {
     char* end = nullptr;
     out = std::strtof(v.c_str(), &end);
-    return !v.empty() && *end == '\0' && out >= 0.0f;
+    // Finite and bounded: an endless wait ("inf") would stall the start-up or a video for good.
+    return !v.empty() && *end == '\0' && std::isfinite(out) && out >= 0.0f && out <= 1e7f;
 }
 
 bool Outcome(const std::string& v, VideoOutcome& out) {

@@ -1,12 +1,14 @@
-// Screen points of named objects for the headless driver's "@NAME" and "click NAME".
+// Screen points of named objects for the headless driver's "@NAME" and "click NAME", and its "snapshot".
 #include "platform/camera.h"
 #include "platform/driver/script.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 
 namespace pf::ui {
@@ -69,6 +71,11 @@ bool ScreenPointOf(const std::string& name, Vector2& out, std::string& why) {
 bool ClickTarget(const std::string& name, Vector2& out, std::string& why) {
     GameObject* go = FindActive(name, why);
     if (!go) return false;
+    return ClickPoint(go, out, why);
+}
+
+bool ClickPoint(GameObject* go, Vector2& out, std::string& why) {
+    const std::string& name = go->name;
     // A modal screen takes every press, so nothing of the game under it would get this one.
     if (const Engine* e = Engine::current())
         if (const char* cover = e->InputCover()) {
@@ -119,10 +126,53 @@ bool ClickTarget(const std::string& name, Vector2& out, std::string& why) {
 }
 
 namespace {
+std::string UiPathOf(const GameObject* go) {
+    std::string path = go->name;
+    for (const Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+    return path;
+}
+
+void Collect(GameObject* go, Json& out) {
+    if (!go->activeInHierarchy()) return;
+    const RectTransform* rt = RectTransform::Find(go);
+    const Graphic* g = rt ? rt->parts().graphic : nullptr;
+    if (rt && rt->canvas() && g && g->isActiveAndEnabled() && g->depth() >= 0 && g->placement().onScreenSide) {
+        const Rect& b = g->placement().bounds;
+        Json e = {{"name", go->name}, {"path", UiPathOf(go)}, {"rect", {b.x, b.y, b.x + b.width, b.y + b.height}}};
+        if (const auto* text = dynamic_cast<const Text*>(g)) e["text"] = text->text;
+        Vector2 at;
+        std::string why;
+        e["click"] = ClickPoint(go, at, why);
+        out.push_back(std::move(e));
+    }
+    for (int i = 0; i < go->transform()->childCount(); ++i) Collect(go->transform()->GetChild(i)->gameObject(), out);
+}
+
+// "snapshot": what a player sees of the UI this frame, as one "ui" event.
+class SnapshotCommand : public ScriptCommand {
+public:
+    bool Step(Driver&, std::string&) override {
+        if (UIModule* m = UIModule::get()) m->Layout();
+        Json objects = Json::array();
+        if (Scene* s = SceneManager::GetActiveScene())
+            for (GameObject* root : s->GetRootGameObjects()) Collect(root, objects);
+        Events::Emit("ui", {{"objects", std::move(objects)}});
+        return true;
+    }
+};
+
 // The driver finds named points through the UI once this layer is linked in.
 [[maybe_unused]] const bool g_installed = [] {
     SetScreenPointResolver(&ScreenPointOf);
     SetClickResolver(&ClickTarget);
+    ScriptCommands::Register("snapshot", [](const std::vector<std::string>& args, std::string& error)
+                                             -> std::unique_ptr<ScriptCommand> {
+        if (!args.empty()) {
+            error = "snapshot takes no arguments";
+            return nullptr;
+        }
+        return std::make_unique<SnapshotCommand>();
+    });
     return true;
 }();
 }  // namespace

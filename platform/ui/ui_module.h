@@ -107,6 +107,8 @@ bool ScreenPointOf(const std::string& name, Vector2& out, std::string& why);
 // child drawn over it) take a press at its centre. False with a reason: missing, inactive, not a raycast
 // target, clipped, off the screen, or covered by another target.
 bool ClickTarget(const std::string& name, Vector2& out, std::string& why);
+// As ClickTarget, for the object itself (names need not be unique).
+bool ClickPoint(GameObject* go, Vector2& out, std::string& why);
 }  // namespace ui
 
 }  // namespace pf

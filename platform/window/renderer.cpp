@@ -16,17 +16,37 @@
 namespace pf {
 namespace {
 
+// Instanced draws (copies sharing a mesh and a material, each with its own property block) take their model
+// matrix and the block's "_Anim" (x a phase, y a rate, z a height) per instance; uMvp is then the view-projection.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aAnim;
 uniform mat4 uMvp;
 uniform mat3 uNormal;
+uniform bool uInstanced;
+uniform float uTime;
 out vec3 vNormal;
 out vec2 vUv;
+out float vShade;
 void main() {
-    gl_Position = uMvp * vec4(aPos, 1.0);
-    vNormal = uNormal * aNormal;
+    vec3 p = aPos;
+    mat4 model = mat4(1.0);
+    mat3 nmat = uNormal;
+    vShade = 1.0;
+    if (uInstanced) {
+        model = mat4(aModel0, aModel1, aModel2, aModel3);
+        nmat = transpose(inverse(mat3(model)));
+        p.y += aAnim.z * 0.25 * (0.5 + 0.5 * sin(6.2831853 * (uTime * (0.5 + aAnim.y) + aAnim.x)));
+        vShade = 0.7 + 0.3 * aAnim.x;
+    }
+    gl_Position = uMvp * model * vec4(p, 1.0);
+    vNormal = nmat * aNormal;
     vUv = aUv;
 })";
 
@@ -34,6 +54,7 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
+in float vShade;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform bool uUseTex;
@@ -45,12 +66,12 @@ uniform float uIntensity;
 out vec4 frag;
 void main() {
     vec4 base = uUseTex ? texture(uTex, vUv) * uColor : uColor;
-    vec3 c = base.rgb;
+    vec3 c = base.rgb * vShade;
     if (uMode != 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float d = max(dot(n, uToLight), 0.0);
-        c = base.rgb * (uAmbient + uLightColor * d);
+        c = base.rgb * vShade * (uAmbient + uLightColor * d);
     }
     if (uMode == 2) c = vec3(dot(c, vec3(0.299, 0.587, 0.114))) * uIntensity;
     frag = vec4(c, base.a);
@@ -138,9 +159,9 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(2, fbo_);
     glDeleteTextures(2, fboColor_);
     glDeleteRenderbuffers(1, &fboDepth_);
-    GLuint vaos[] = {uiVao_, puffVao_, postVao_}, vbos[] = {uiVbo_, puffVbo_};
+    GLuint vaos[] = {uiVao_, puffVao_, postVao_}, vbos[] = {uiVbo_, puffVbo_, instanceVbo_};
     glDeleteVertexArrays(3, vaos);
-    glDeleteBuffers(2, vbos);
+    glDeleteBuffers(3, vbos);
     for (GLuint p : {litProgram_, uiProgram_, puffProgram_, postProgram_})
         if (p) glDeleteProgram(p);
     gl::ForgetContext();
@@ -171,6 +192,7 @@ void Renderer::BuildShaders() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(PuffVertex), reinterpret_cast<void*>(20));
 
     glGenVertexArrays(1, &postVao_);
+    glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(0);
     gl::Check("the renderer's set-up");
 }
@@ -212,6 +234,7 @@ void Renderer::EnsureTarget(int width, int height) {
 void Renderer::DrawFrame(int width, int height) {
     ++frame_;
     drawCalls_ = 0;
+    instancedDraws_ = instancesDrawn_ = 0;
     screenW_ = Screen::width();
     screenH_ = Screen::height();
     scale_ = static_cast<float>(height) / static_cast<float>(screenH_);

@@ -22,6 +22,7 @@ namespace pf {
 class Camera;
 class Material;
 class Mesh;
+class MeshRenderer;
 class Scene;
 class Texture2D;
 class Text;
@@ -48,6 +49,9 @@ public:
     void DrawText(const std::string& text, int pixelSize, Color c, Rect r, TextCache::Align align, bool bold = false);
 
     int drawCalls() const { return drawCalls_; }
+    // Instanced draws of the last frame, and the copies they drew.
+    int instancedDraws() const { return instancedDraws_; }
+    int instancesDrawn() const { return instancesDrawn_; }
 
 private:
     struct GpuMesh {
@@ -79,6 +83,8 @@ private:
     void SceneChanged(const Scene* s);
     void DrawScene(const Camera& cam, int width, int height);
     void DrawMeshes(const Camera& cam, const Matrix4x4& viewProj);
+    // Draws the items as instances, one draw per mesh and material; the lit program is bound.
+    void DrawInstanced(const std::vector<const MeshRenderer*>& renderers, const Matrix4x4& viewProj);
     void DrawEffects(const Camera& cam, const Matrix4x4& viewProj);
     void DrawPostPasses(const Camera& cam, int width, int height);
     void DrawCanvases();
@@ -97,7 +103,7 @@ private:
 
     bool ready_ = false;
     GLuint litProgram_ = 0, uiProgram_ = 0, puffProgram_ = 0, postProgram_ = 0;
-    GLuint uiVao_ = 0, uiVbo_ = 0, puffVao_ = 0, puffVbo_ = 0, postVao_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0, puffVao_ = 0, puffVbo_ = 0, postVao_ = 0, instanceVbo_ = 0;
     GLuint fbo_[2] = {0, 0}, fboColor_[2] = {0, 0}, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;
 
@@ -122,6 +128,8 @@ private:
     std::function<void()> overlay_;
     long frame_ = 0;
     int drawCalls_ = 0;
+    int instancedDraws_ = 0, instancesDrawn_ = 0;
+    std::vector<float> instanceData_;
 };
 
 }  // namespace pf

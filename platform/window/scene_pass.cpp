@@ -1,6 +1,7 @@
 // The scene as the main camera sees it: meshes with their materials under the sun, then effects.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/camera.h"
 #include "platform/material.h"
@@ -10,6 +11,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/window/gl_util.h"
 #include "platform/window/renderer.h"
 
@@ -199,6 +201,19 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     glUniform3f(glGetUniformLocation(litProgram_, "uAmbient"), 0.45f, 0.45f, 0.48f);
     glActiveTexture(GL_TEXTURE0);
 
+    glUniform1i(glGetUniformLocation(litProgram_, "uInstanced"), 0);
+    glUniform1f(glGetUniformLocation(litProgram_, "uTime"), Time::time());
+    // Opaque copies with their own property blocks are drawn as instances of their mesh and material.
+    std::vector<const MeshRenderer*> instanced;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&instanced](const DrawItem& d) {
+                                   if (d.blended || !d.renderer->HasPropertyBlock()) return false;
+                                   instanced.push_back(d.renderer);
+                                   return true;
+                               }),
+                items.end());
+    DrawInstanced(instanced, viewProj);
+
     bool blending = false;
     for (const DrawItem& it : items) {
         if (it.blended && !blending) {
@@ -232,6 +247,72 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
 
     // Effects are gathered here for DrawEffects.
     effects_ = std::move(effects);
+}
+
+void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, const Matrix4x4& viewProj) {
+    if (renderers.empty()) return;
+    struct Group {
+        const MeshFilter* filter;
+        const Material* material;
+        std::vector<const MeshRenderer*> members;
+    };
+    std::vector<Group> groups;
+    for (const MeshRenderer* r : renderers) {
+        const MeshFilter* f = r->GetComponent<MeshFilter>();
+        const Material* m = r->sharedMaterial().get();
+        auto same = [&](const Group& g) {
+            return g.material == m && g.filter->sharedMesh == f->sharedMesh && g.filter->version() == f->version();
+        };
+        auto it = std::find_if(groups.begin(), groups.end(), same);
+        if (it == groups.end()) groups.push_back({f, m, {r}});
+        else it->members.push_back(r);
+    }
+    const GLint uMvp = glGetUniformLocation(litProgram_, "uMvp"), uColor = glGetUniformLocation(litProgram_, "uColor");
+    const GLint uMode = glGetUniformLocation(litProgram_, "uMode"), uUseTex = glGetUniformLocation(litProgram_, "uUseTex");
+    const GLint uIntensity = glGetUniformLocation(litProgram_, "uIntensity");
+    const GLint uInstanced = glGetUniformLocation(litProgram_, "uInstanced");
+    glUniformMatrix4fv(uMvp, 1, GL_FALSE, viewProj.m);
+    glUniform1i(uInstanced, 1);
+    for (const Group& g : groups) {
+        GpuMesh* gm = MeshFor(g.filter->sharedMesh, g.filter->version());
+        if (!gm || gm->count == 0) continue;
+        // Per copy: its model matrix by columns, then its "_Anim".
+        instanceData_.clear();
+        for (const MeshRenderer* r : g.members) {
+            const Matrix4x4 model = r->transform()->localToWorldMatrix();
+            instanceData_.insert(instanceData_.end(), model.m, model.m + 16);
+            const Color a = r->propertyBlock().GetColor("_Anim");
+            instanceData_.insert(instanceData_.end(), {a.r, a.g, a.b, a.a});
+        }
+        const Material* m = g.material;
+        const Color c = m ? m->color() : Color::white();
+        glUniform4f(uColor, c.r, c.g, c.b, c.a);
+        glUniform1i(uMode, ShaderMode(m));
+        glUniform1f(uIntensity, m && m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f);
+        const bool textured = m && m->mainTexture;
+        glUniform1i(uUseTex, textured ? 1 : 0);
+        if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
+        glBindVertexArray(gm->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                     instanceData_.data(), GL_STREAM_DRAW);
+        for (GLuint k = 0; k < 5; ++k) {
+            glEnableVertexAttribArray(3 + k);
+            glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
+                                  reinterpret_cast<void*>(static_cast<uintptr_t>(k * 4 * sizeof(float))));
+            glVertexAttribDivisor(3 + k, 1);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(g.members.size()));
+        // The mesh's array object also serves plain draws, which read no instance values.
+        for (GLuint k = 0; k < 5; ++k) glDisableVertexAttribArray(3 + k);
+        ++drawCalls_;
+        ++instancedDraws_;
+        instancesDrawn_ += static_cast<int>(g.members.size());
+        gl::Check("instances of " + (g.members[0]->gameObject()->name));
+    }
+    glBindVertexArray(0);
+    glUniform1i(uInstanced, 0);
 }
 
 void Renderer::DrawEffects(const Camera& cam, const Matrix4x4& viewProj) {

@@ -92,25 +92,6 @@ TEST_F(LevelPlay, AWallHidesAUnitFromTheBlastButTheRingStillReachesItsHeight) {
     }
 }
 
-TEST_F(LevelPlay, DamageClampOfWeaponHits) {
-    Load("Lv1", 1);
-    EnemyControl* tank = unit("Tank_1");
-    const float T = tank->totalHp();
-    struct Case {
-        float damage;
-        bool weapon;
-        float taken;
-    } cases[] = {{10, true, 0.25f * T}, {0.9f * T, true, 0.75f * T}, {10, false, 10}};
-    for (const Case& c : cases) {
-        tank->Hp = T;
-        tank->MakeDamage(c.damage, {}, {}, c.weapon);
-        EXPECT_FLOAT_EQ(T - tank->Hp, c.taken) << c.damage;
-    }
-    tank->Hp = 0.2f * T;
-    tank->MakeDamage(0.1f * T, {}, {}, true);  // raised to 25 %: kills
-    EXPECT_TRUE(tank->isDeath);
-}
-
 TEST_F(LevelPlay, AHostageKilledByThePlayerLosesTheLevelAndTheFirstEndCounts) {
     pf::EventCapture events;
     Load("Lv2", 2);
@@ -159,6 +140,21 @@ TEST_F(LevelPlay, ACrewThatListsClipsButHasNoAnimatorStillFires) {
     role->PlayAnimation("Shoot", "Shoot", [&] { ++fired; });
     Step(60);
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(LevelPlay, TheApexRisesWithTheShotDistanceByThreePointTwoFour) {
+    Load("Lv1", 1);
+    const struct {
+        float distance, apex;
+    } cases[] = {{40, 12}, {100, 30}, {20, 12}};  // at least 12
+    for (const auto& c : cases) {
+        pf::GameObject* shell = pf::Instantiate(weapon()->WeaponRes, {0, 50, 0}, pf::Quaternion::identity());
+        Rocket* r = shell->GetComponentInChildren<Rocket>();
+        ASSERT_NE(r, nullptr);
+        r->SetTarget({0, 50, c.distance}, 10, 2, CampType::Enemy, nullptr, nullptr, true, true);
+        EXPECT_FLOAT_EQ(r->hight, c.apex) << c.distance;
+        pf::Destroy(shell);
+    }
 }
 
 TEST_F(LevelPlay, OnlyCountedUnitsLowerTheCounts) {

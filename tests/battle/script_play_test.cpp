@@ -153,10 +153,21 @@ TEST_F(ScriptPlay, AimingAtEachTargetWinsTheLevel) {
     EXPECT_NEAR(heard - Time(p.of("levelEnd")[0]), 0.5f, 0.05f);
 }
 
-TEST_F(ScriptPlay, AimFailsForAMissingObject) {
-    const Played p = Play("at 0.5 aim Nobody\n", 5);
-    EXPECT_EQ(p.status, 2);
-    EXPECT_NE(p.failure.find("no such object"), std::string::npos) << p.failure;
+// Aiming at a missing or dead target fails at once, saying which, instead of steering until the limit.
+TEST_F(ScriptPlay, AimFailsForAMissingObjectOrADeadTarget) {
+    struct Case {
+        const char* script;
+        const char* failure;
+    } cases[] = {{"at 0.5 aim Nobody\n", "script line 1: aim Nobody: no such object"},
+                 {"at 0.5 aim Soldier_1\nfire\n+6 aim Soldier_1\n", "script line 3: aim Soldier_1: the target is dead"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SetUp();
+        const Played p = Play(c.script, 30);
+        EXPECT_EQ(p.status, 2);
+        EXPECT_EQ(p.failure, c.failure);
+        EXPECT_EQ(p.count("quit"), 1);
+    }
 }
 
 // The last shell's check opens the offer; each video outcome then plays out. After a failed video the panel

@@ -279,3 +279,38 @@ TEST(StartUp, DamagedSavesStillReachAPlayableLevel) {
         EXPECT_TRUE(pf::Json::accept(after.GetString("JsonData")));
     }
 }
+
+// --scene plays on the saved progress, read as the start-up reads it (today's level, gold, the record), with
+// counters stored at the int's limits brought back to where one more step cannot overflow.
+TEST(StartUp, ASceneStartedDirectlyReadsTheSavedProgress) {
+    struct Case {
+        int storedLevel;
+        int storedLaunches;
+        int level;
+        int launches;
+    } cases[] = {{3, 5, 3, 6}, {2147483647, 2147483647, 1000000, 1000000001}, {-2147483647 - 1, -7, 1, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.storedLevel);
+        testing_support::TempDir dir;
+        Store(dir.path(), [&](pf::PrefStore& p) {
+            p.SetInt("Level", k.storedLevel);
+            p.SetFloat("Gold", 1234);
+            p.SetString("JsonData", R"({"FirstGame":)" + std::to_string(k.storedLaunches) + "}");
+        });
+        pf::RunSettings s;
+        s.headless = true;
+        s.dataDir = dir.path();
+        s.assetsDir = StartUpAssets().path();
+        s.scene = "Lv2";
+        s.frames = 2;
+        pf::Driver d(s);
+        ASSERT_EQ(d.Run(), 0) << d.failure();
+        const Constant& c = Constant::Instance();
+        EXPECT_EQ(c.CurLevel, k.level);
+        EXPECT_EQ(c.CurGoldNum, 1234);
+        EXPECT_EQ(c.FirstGame, k.launches);
+        pf::PrefStore after(dir.path());
+        EXPECT_EQ(after.GetInt("Level"), k.level);
+        EXPECT_EQ(after.GetFloat("Gold"), 1234);
+    }
+}

@@ -175,17 +175,21 @@ TEST(FlowBaker, ReadsPixelsRowByRowOnNonSquareMaps) {
 TEST(FlowBaker, SelfTestWritesItsGrids) {
     pf::LogCapture log;
     FlowBaker::Test();
-    std::vector<std::string> want;
-    for (int i = 0; i < 9; ++i) want.push_back(i == 4 ? "-1, -1, -1, -1, 0, -1, -1, -1, -1, " : "-1, -1, -1, -1, -1, -1, -1, -1, -1, ");
-    want.push_back("********************8");
-    for (int i = 0; i < 9; ++i) {
-        std::string line;
-        for (int j = 0; j < 9; ++j) line += std::to_string(std::max(std::abs(i - 4), std::abs(j - 4))) + ", ";
-        want.push_back(line);
-    }
+    const std::string none = "-1, -1, -1, -1, -1, -1, -1, -1, -1, ";
+    const std::vector<std::string> want = {
+        none, none, none, none, "-1, -1, -1, -1, 0, -1, -1, -1, -1, ", none, none, none, none,
+        "********************8",
+        "4, 4, 4, 4, 4, 4, 4, 4, 4, ",
+        "4, 3, 3, 3, 3, 3, 3, 3, 4, ",
+        "4, 3, 2, 2, 2, 2, 2, 3, 4, ",
+        "4, 3, 2, 1, 1, 1, 2, 3, 4, ",
+        "4, 3, 2, 1, 0, 1, 2, 3, 4, ",
+        "4, 3, 2, 1, 1, 1, 2, 3, 4, ",
+        "4, 3, 2, 2, 2, 2, 2, 3, 4, ",
+        "4, 3, 3, 3, 3, 3, 3, 3, 4, ",
+        "4, 4, 4, 4, 4, 4, 4, 4, 4, ",
+    };
     EXPECT_EQ(log.lines(), want);
-    EXPECT_EQ(want[9 + 1 + 0], "4, 4, 4, 4, 4, 4, 4, 4, 4, ");
-    EXPECT_EQ(want[9 + 1 + 4], "4, 3, 2, 1, 0, 1, 2, 3, 4, ");
 }
 
 // Against Boost Graph's Dijkstra on the same grid: equal costs, and every direction leads to a

@@ -20,8 +20,9 @@ struct Action {
 
 struct Sequence {
     const char* name;
-    float gold;  // at the start, on the start screen of level 2
+    float gold;  // at the start, on the start screen of level 3
     std::vector<Action> steps;
+    float goldAfter, currencyAfter;  // by hand from the tables
 };
 
 float Reward(int level) { return Constant::Instance().LevelUnitAddScale[static_cast<size_t>(level - 1)].RewardGoldNum; }
@@ -50,7 +51,8 @@ protected:
                 EXPECT_TRUE(KillHostages());
                 Seconds(3.1f);
                 EXPECT_TRUE(Shown("Lose"));
-                return {std::floor(0.3f * Reward(level)), 0};
+                EXPECT_EQ(level, 3);
+                return {30, 0};  // a tenth of the way: floor(0.3 x 100), level 3's reward
             case Op::Retry:
                 Click("LoseBtn");
                 Step(2);
@@ -89,25 +91,30 @@ protected:
 };
 
 TEST_F(Ledger, GoldMovesByTheRewardsMinusTheChargesAndBothCopiesAgree) {
+    // Level 3 pays 100 gold and 55 currency for a win, 30 gold for a loss; the first two upgrades cost 170
+    // and 190.
     const Sequence sequences[] = {
-        {"win", 500, {{Op::Start}, {Op::Win}}},
-        {"loss", 500, {{Op::Start}, {Op::Loss}}},
-        {"win with the video", 500, {{Op::Start}, {Op::Win}, {Op::Double, V::Watched}, {Op::Double, V::Watched}}},
+        {"win", 500, {{Op::Start}, {Op::Win}}, 600, 55},
+        {"loss", 500, {{Op::Start}, {Op::Loss}}, 530, 0},
+        {"win with the video", 500, {{Op::Start}, {Op::Win}, {Op::Double, V::Watched}, {Op::Double, V::Watched}}, 700,
+         110},
         {"video closed, unavailable, then watched", 500,
-         {{Op::Start}, {Op::Win}, {Op::Double, V::Closed}, {Op::Double, V::Unavailable}, {Op::Double, V::Watched}}},
-        {"upgrade with gold, then a win", 500, {{Op::Upgrade}, {Op::Upgrade}, {Op::Start}, {Op::Win}}},
-        {"upgrade by a watched video when short", 100, {{Op::Upgrade, V::Watched}}},
-        {"upgrade video closed when short", 100, {{Op::Upgrade, V::Closed}}},
-        {"upgrade video unavailable when short", 100, {{Op::Upgrade, V::Unavailable}}},
-        {"the top level charges nothing", 5000, {{Op::UpgradeTop}, {Op::UpgradeTop}}},
+         {{Op::Start}, {Op::Win}, {Op::Double, V::Closed}, {Op::Double, V::Unavailable}, {Op::Double, V::Watched}}, 700,
+         110},
+        {"upgrade with gold, then a win", 500, {{Op::Upgrade}, {Op::Upgrade}, {Op::Start}, {Op::Win}}, 240, 55},
+        {"upgrade by a watched video when short", 100, {{Op::Upgrade, V::Watched}}, 100, 0},
+        {"upgrade video closed when short", 100, {{Op::Upgrade, V::Closed}}, 100, 0},
+        {"upgrade video unavailable when short", 100, {{Op::Upgrade, V::Unavailable}}, 100, 0},
+        {"the top level charges nothing", 5000, {{Op::UpgradeTop}, {Op::UpgradeTop}}, 5000, 0},
         {"loss, retry, upgrade, win, double", 500,
-         {{Op::Start}, {Op::Loss}, {Op::Retry}, {Op::Upgrade}, {Op::Start}, {Op::Win}, {Op::Double, V::Watched}}},
+         {{Op::Start}, {Op::Loss}, {Op::Retry}, {Op::Upgrade}, {Op::Start}, {Op::Win}, {Op::Double, V::Watched}}, 560,
+         110},
     };
     for (const Sequence& seq : sequences) {
         SCOPED_TRACE(seq.name);
         StartScene::ResetRun();
         pf::EventCapture events;
-        Play(2, seq.gold);
+        Play(3, seq.gold);
         const Constant& c = Constant::Instance();
         float gold = seq.gold, currency = 0;
         for (size_t i = 0; i < seq.steps.size(); ++i) {
@@ -120,12 +127,8 @@ TEST_F(Ledger, GoldMovesByTheRewardsMinusTheChargesAndBothCopiesAgree) {
             EXPECT_FLOAT_EQ(c.CurrencyNumber, currency);
             EXPECT_FLOAT_EQ(pf::PlayerPrefs::GetFloat("Currency", 0), currency);
         }
-        // Two sequences by hand, against the tables: the video pays once; two upgrades cost 170 and 190.
-        const std::string name = seq.name;
-        const float byHand = name == "win with the video"              ? 500 + 2 * Reward(2)
-                             : name == "upgrade with gold, then a win" ? 500 - 170 - 190 + Reward(2)
-                                                                        : gold;
-        EXPECT_FLOAT_EQ(gold, byHand);
+        EXPECT_FLOAT_EQ(gold, seq.goldAfter);
+        EXPECT_FLOAT_EQ(currency, seq.currencyAfter);
         float logged = 0;
         for (const auto& r : events.of("reward")) logged += r["gold"].get<float>();
         EXPECT_FLOAT_EQ(seq.gold + logged, gold);

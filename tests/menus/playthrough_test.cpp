@@ -137,9 +137,6 @@ TEST_F(Playthrough, AFirstSessionFromLaunchToTheBaseScene) {
         ends.push_back(e["win"].get<bool>() ? "win" : "loss " + std::to_string(e["failIndex"].get<int>()));
     EXPECT_EQ(ends, (std::vector<std::string>{"win", "win", "loss 1", "win"}));
 
-    const auto& rows = Constant::Instance().LevelUnitAddScale;
-    auto gold = [&](int L) { return rows[static_cast<size_t>(L - 1)].RewardGoldNum; };
-    auto cur = [&](int L) { return rows[static_cast<size_t>(L - 1)].CurrencyNum; };
     std::vector<std::string> reasons;
     float paid = 0, currency = 0;
     for (const auto& r : Of(events, "reward")) {
@@ -148,9 +145,9 @@ TEST_F(Playthrough, AFirstSessionFromLaunchToTheBaseScene) {
         currency += r["currency"].get<float>();
     }
     EXPECT_EQ(reasons, (std::vector<std::string>{"win", "double", "win", "loss", "win"}));
-    const float expectGold = 500 + 2 * gold(1) + gold(2) + std::floor(0.3f * gold(3)) + gold(3);
-    EXPECT_FLOAT_EQ(500 + paid, expectGold);
-    EXPECT_FLOAT_EQ(currency, 2 * cur(1) + cur(2) + cur(3));
+    // 80 and its double, 90, the loss at level 3 (30 of its 100) and its win: only level 3 pays currency, 55.
+    EXPECT_FLOAT_EQ(500 + paid, 880);
+    EXPECT_FLOAT_EQ(currency, 55);
 
     // Each level end reports in the game-over screen's order.
     std::vector<std::string> analytics;
@@ -181,8 +178,8 @@ TEST_F(Playthrough, AFirstSessionFromLaunchToTheBaseScene) {
     // The saved preferences, read back from the store's file.
     pf::PrefStore saved(data.path());
     EXPECT_EQ(saved.GetInt("Level", 1), 4);
-    EXPECT_FLOAT_EQ(saved.GetFloat("Gold", 500), expectGold);
-    EXPECT_FLOAT_EQ(saved.GetFloat("Currency", 0), currency);
+    EXPECT_FLOAT_EQ(saved.GetFloat("Gold", 500), 880);
+    EXPECT_FLOAT_EQ(saved.GetFloat("Currency", 0), 55);
     EXPECT_EQ(saved.GetInt("Sound", 1), 0);
     EXPECT_EQ(saved.GetInt("Music", 1), 1);
     EXPECT_EQ(saved.GetString("ABTestVersion"), "BaseD");

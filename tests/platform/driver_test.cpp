@@ -8,6 +8,7 @@
 #include "platform/driver/driver.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/time.h"
 #include "platform/registry.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,6 +38,15 @@ RunResult RunGame(const std::string& args) {
 }  // namespace
 
 PF_COMPONENT(Dice) {}
+
+namespace {
+// Stops the game's time, as a paused shop does.
+class Pause : public Component {
+protected:
+    void Awake() override { Time::SetTimeScale(0.0f); }
+};
+}  // namespace
+PF_COMPONENT(Pause) {}
 
 class DriverRun : public ::testing::Test {
 protected:
@@ -148,4 +158,106 @@ TEST(DriverBinary, AClickThatCannotBeMadeExitsWithStatusTwoAndSaysWhy) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find(std::string("click ") + c.name + ": " + c.why), std::string::npos) << r.out;
     }
+}
+
+// Script times, waiting limits and --seconds run on the driver's unscaled clock: a paused game cannot hang a run.
+TEST(DriverClock, ScriptTimesAndLimitsPassWhileTheGameIsPaused) {
+    testing_support::TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["Still"]})");
+    dir.Write("Scenes/Still.json", R"({"objects": [{"name": "P", "components": [{"type": "Pause"}]}]})");
+    struct Case {
+        const char* script;
+        double seconds;
+        int lastFrame;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"at 1 quit\n", -1, 60, ""},
+        {"", 2, 120, ""},
+        {"await Nobody 0.5\n", -1, 31, "script line 1: await Nobody: no object named \"Nobody\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunSettings s;
+        s.headless = true;
+        s.keepEvents = true;
+        s.memoryPrefs = true;
+        s.assetsDir = dir.path();
+        s.scriptText = c.script;
+        s.seconds = c.seconds;
+        s.frames = 1000;  // a hang shows as a run to the frame limit
+        if (c.seconds < 0) s.frames = -1;
+        Driver d(s);
+        std::string err;
+        ASSERT_TRUE(d.Start(err)) << err;
+        for (int i = 0; i < 1000 && d.Frame(); ++i) {
+        }
+        ASSERT_FALSE(d.events().empty());
+        const Json& quit = d.events().back();
+        EXPECT_EQ(quit["type"], "quit");
+        EXPECT_NEAR(quit["frame"].get<int>(), c.lastFrame, 1);
+        EXPECT_EQ(quit["t"].get<float>(), 0.0f);  // the game's own time stood still
+        EXPECT_EQ(d.failure(), c.failure);
+    }
+}
+
+// "snapshot" writes what a player sees of the UI: shown, drawn objects with their rectangles, texts and clicks.
+TEST(DriverSnapshot, WritesEveryShownDrawnUiObjectAsOneUiEvent) {
+    testing_support::TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["Panel"]})");
+    dir.Write("Scenes/Panel.json", R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Go", "components": [{"type": "RectTransform", "sizeDelta": [300, 120]}, {"type": "Image"},
+                                      {"type": "Button"}], "children": [
+          {"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [200, 50]},
+                                           {"type": "Text", "text": "Go!", "raycastTarget": false}]}]},
+        {"name": "Deco", "components": [{"type": "RectTransform", "anchoredPosition": [0, 400], "sizeDelta": [200, 50]},
+                                        {"type": "Image", "raycastTarget": false}]},
+        {"name": "Sleeper", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]})");
+    RunSettings s;
+    s.headless = true;
+    s.keepEvents = true;
+    s.memoryPrefs = true;
+    s.assetsDir = dir.path();
+    s.scriptText = "+0.1 snapshot\n";
+    Driver d(s);
+    std::string err;
+    ASSERT_TRUE(d.Start(err)) << err;
+    while (d.Frame()) {
+    }
+    std::vector<Json> ui;
+    for (const Json& e : d.events())
+        if (e["type"] == "ui") ui.push_back(e);
+    ASSERT_EQ(ui.size(), 1u);
+    const Json& objects = ui[0]["objects"];
+    ASSERT_EQ(objects.size(), 3u) << objects.dump();
+    EXPECT_EQ(objects[0]["path"], "Canvas/Go");
+    EXPECT_EQ(objects[0]["rect"], Json::parse("[390, 900, 690, 1020]"));
+    EXPECT_EQ(objects[0]["click"], true);
+    EXPECT_FALSE(objects[0].contains("text"));
+    EXPECT_EQ(objects[1]["path"], "Canvas/Go/Label");
+    EXPECT_EQ(objects[1]["text"], "Go!");
+    EXPECT_EQ(objects[1]["click"], false);
+    EXPECT_EQ(objects[2]["name"], "Deco");
+    EXPECT_EQ(objects[2]["rect"], Json::parse("[440, 1335, 640, 1385]"));
+    EXPECT_EQ(objects[2]["click"], false);
+}
+
+// The README's example: the shipped script wins level 1 through the game binary, and the run ends with it.
+TEST(DriverBinary, TheShippedLevelOneScriptWins) {
+    testing_support::TempDir dir;
+    const std::string events = dir.path() + "/events.jsonl";
+    const RunResult r = RunGame(std::string("--headless --scene Lv1 --seed 3 --script ") + ARTILLERY_SOURCE_DIR +
+                                "/scripts/lv1_win.script --events " + events);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::ifstream in(events);
+    std::string line;
+    bool won = false, snapshot = false;
+    while (std::getline(in, line)) {
+        const Json j = Json::parse(line);
+        if (j["type"] == "levelEnd") won = j["win"].get<bool>();
+        if (j["type"] == "ui") snapshot = true;
+    }
+    EXPECT_TRUE(won);
+    EXPECT_TRUE(snapshot);
 }

@@ -56,10 +56,20 @@ bool OffscreenGl(std::string& why) {
     return c != nullptr;
 }
 
-#define REQUIRE_OFFSCREEN_GL()                                                     \
-    do {                                                                           \
-        std::string why;                                                           \
-        if (!OffscreenGl(why)) GTEST_SKIP() << "no offscreen GL context: " << why; \
+// A machine without GL skips the window tests; under CI (CI=true) that is a failure, so they never pass
+// unseen.
+bool UnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+#define REQUIRE_OFFSCREEN_GL()                                                                  \
+    do {                                                                                        \
+        std::string why;                                                                        \
+        if (!OffscreenGl(why)) {                                                                \
+            if (UnderCi()) FAIL() << "CI=true but no offscreen GL context: " << why;            \
+            GTEST_SKIP() << "no offscreen GL context: " << why;                                 \
+        }                                                                                       \
     } while (0)
 
 float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
@@ -132,8 +142,9 @@ TEST(Window, Level1PictureShowsTheGroundUnitsAndHudAndMatchesTheReference) {
     EXPECT_GE(seen, 2) << "units in the camera's view";
     // Every text the UI shows is drawn inside its rectangle, in its colour.
     int texts = 0;
-    if (UIModule* ui = UIModule::get())
-        for (const auto& draw : ui->drawOrder())
+    UIModule* ui = UIModule::get();
+    ASSERT_NE(ui, nullptr);
+    for (const auto& draw : ui->drawOrder())
             for (Graphic* g : draw.graphics) {
                 auto* t = dynamic_cast<Text*>(g);
                 if (!t || t->text.empty() || !t->isActiveAndEnabled() || t->color.a < 0.5f) continue;
@@ -145,6 +156,7 @@ TEST(Window, Level1PictureShowsTheGroundUnitsAndHudAndMatchesTheReference) {
                 EXPECT_LT(best, 0.3f) << "text \"" << t->text << "\"";
                 ++texts;
             }
+    EXPECT_GE(texts, 1) << "the HUD shows its shell count at least";
     RecordProperty("uiTexts", texts);
 
     // Against the committed reference, made by the same command. A change to what Lv1 shows at 1 s makes a new
@@ -170,21 +182,25 @@ TEST(Window, Level1PictureShowsTheGroundUnitsAndHudAndMatchesTheReference) {
 TEST(Window, AScriptedSequenceEndsAsItDoesHeadless) {
     REQUIRE_OFFSCREEN_GL();
     testing_support::TempDir dir;
-    // Presses, a drag across the battlefield, a tap, a key; then the level runs on until it quits.
+    // Presses, a drag across the battlefield, taps; then a shell at each target wins the level.
     const std::string script = dir.Write("play.script",
                                          "at 0.5 press 540 700\n+0.1 move 600 760\n+0.1 move 700 820\n+0.1 release 700 820\n"
-                                         "+0.3 tap 540 1700\n+0.3 tap 900 300\nat 6 quit\n");
+                                         "+0.3 tap 540 1700\n+0.3 tap 900 300\n"
+                                         "+1 aim Soldier_1\nfire\naim Soldier_2\nfire\naim Tank_1\nfire\n+8 quit\n");
     std::string out;
     ASSERT_EQ(RunGame("--headless --scene Lv1 --script " + script + " --data-dir " + dir.path() + "/h --events " +
                           dir.path() + "/h.jsonl",
                       out),
               0)
         << out;
+    std::string windowOut;
     ASSERT_EQ(RunGame("--fixed-step --scene Lv1 --script " + script + " --data-dir " + dir.path() + "/w --events " +
                           dir.path() + "/w.jsonl",
-                      out),
+                      windowOut),
               0)
-        << out;
+        << windowOut;
+    // A run that fell back to headless would match trivially.
+    EXPECT_EQ(windowOut.find("running headless"), std::string::npos) << windowOut;
     const std::vector<Json> headless = ReadEvents(dir.path() + "/h.jsonl"), windowed = ReadEvents(dir.path() + "/w.jsonl");
     ASSERT_FALSE(headless.empty());
     auto of = [](const std::vector<Json>& all, const char* type) {
@@ -193,6 +209,8 @@ TEST(Window, AScriptedSequenceEndsAsItDoesHeadless) {
             if (e.value("type", "") == type) out.push_back(e);
         return out;
     };
+    ASSERT_EQ(of(headless, "levelEnd").size(), 1u) << out;
+    EXPECT_TRUE(of(headless, "levelEnd")[0]["win"].get<bool>());
     EXPECT_EQ(of(windowed, "levelEnd"), of(headless, "levelEnd"));
     EXPECT_EQ(of(windowed, "quit"), of(headless, "quit"));
     // Frame for frame the same game: every event, in order, at the same game time.

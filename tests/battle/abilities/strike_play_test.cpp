@@ -46,6 +46,7 @@ protected:
                 float seconds, const std::function<void(Constant&)>& owns) {
         pf::RunSettings s;
         s.headless = true;
+        s.keepEvents = true;
         s.memoryPrefs = true;
         s.scene = scene;
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
@@ -71,18 +72,19 @@ protected:
     }
 };
 
+// Lv6 in "BaseA": the launcher beside the boss shoots the player's shells down, but not the bomber's bombs.
 TEST_F(VariantPlay, BaseAWonWithTheHelpOfTheBomber) {
-    const Played p = Play("Lv1", 1, "BaseA",
-                          // The drawn target (of this seed) is Soldier_1; the shells do the rest before the
-                          // next charge, which would hold the fire back.
-                          "at 0.5 ability 30\naim Tank_1\nfire\naim Soldier_2\nfire\n", 70, [](Constant& c) {
+    const Played p = Play("Lv6", 6, "BaseA",
+                          "at 0.5 ability 30\naim Boss_1\nfire\naim FuelDrum_1\nfire\n", 70,
+                          [](Constant& c) {
                               c.HasAbility = {0};
                               c.CurUseAbility = 0;
                           });
     ASSERT_TRUE(p.failure.empty()) << p.failure;
     ASSERT_EQ(p.of("levelEnd").size(), 1u);
     EXPECT_TRUE(p.of("levelEnd")[0]["win"].get<bool>());
-    // The strike, called through the button once charged (20 s), ended once, 3 s after its first bomb.
+    // The strike, called through the button once charged (20 s), at the launcher (the first of the two targets
+    // the draw can give), ended once, 3 s after its first bomb.
     const auto ready = p.of("strike", "state", "ready");
     const auto called = p.of("strike", "state", "called");
     ASSERT_GE(ready.size(), 1u);
@@ -91,17 +93,19 @@ TEST_F(VariantPlay, BaseAWonWithTheHelpOfTheBomber) {
     EXPECT_NEAR(ready[0]["t"].get<float>(), 20, 0.1f);
     const auto arrived = p.of("strike", "state", "arrived");
     const auto ended = p.of("strike", "state", "ended");
+    ASSERT_EQ(arrived.size(), 1u);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_NEAR(ended[0]["t"].get<float>() - arrived[0]["t"].get<float>(), 3, 0.05f);
-    // A bomb killed one of the targets: its blast has the bomber's radius of 3 at level 1.
-    int killedByStrike = 0;
+    // The bombs took the launcher: blasts of the bomber's level-1 radius and damage, 3 and 1800.
+    bool launcherBombed = false;
     for (const Json& e : p.of("explosion"))
-        if (e["radius"].get<float>() == 3.0f && e["t"].get<float>() >= called[0]["t"].get<float>() &&
-            e["t"].get<float>() <= ended[0]["t"].get<float>())
-            for (const Json& d : p.of("death"))
-                killedByStrike += d["t"] == e["t"] && d["role"] == "Enemy" && d["camp"] == "Enemy";
-    EXPECT_GE(killedByStrike, 1);
+        launcherBombed |= e["direct"] == "Carrier_1" && e["radius"].get<float>() == 3.0f &&
+                          e["damage"].get<float>() == 1800.0f;
+    EXPECT_TRUE(launcherBombed);
+    ASSERT_EQ(p.of("death", "name", "Carrier_1").size(), 1u);
+    EXPECT_LT(p.of("death", "name", "Carrier_1")[0]["t"].get<float>(), ended[0]["t"].get<float>());
     EXPECT_GE(p.of("sound", "clip", "bomberfly").size(), 1u);
+    EXPECT_GE(p.of("sound", "clip", "bomberbombing").size(), 1u);
     EXPECT_GE(p.of("sound", "clip", "BoomHit").size(), 1u);
     // The camera watched the strike and came back to the overlook at its end.
     bool watched = false, back = false;
@@ -111,6 +115,48 @@ TEST_F(VariantPlay, BaseAWonWithTheHelpOfTheBomber) {
     }
     EXPECT_TRUE(watched);
     EXPECT_TRUE(back);
+}
+
+// Lv12 in "BaseB": the tank army lands in front at the start of play and wins the level without a single shell.
+TEST_F(VariantPlay, BaseBWonByTheArmy) {
+    const Played p = Play("Lv12", 12, "BaseB", "", 150, [](Constant& c) {
+        c.HasArmy = {1};
+        c.CurUseArmy = 1;
+    });
+    ASSERT_TRUE(p.failure.empty()) << p.failure;
+    ASSERT_EQ(p.of("levelEnd").size(), 1u);
+    EXPECT_TRUE(p.of("levelEnd")[0]["win"].get<bool>());
+    EXPECT_TRUE(p.of("shot").empty());
+    // "TankForces" brings two armed vehicles and a tank, each with the row's damage of 90 at level 1.
+    const auto spawned = p.of("army");
+    ASSERT_EQ(spawned.size(), 3u);
+    EXPECT_EQ(spawned[2]["kind"], "tank");
+    for (const Json& e : spawned) EXPECT_EQ(e["damage"].get<float>(), 90.0f);
+    int armyShots = 0;
+    for (const Json& e : p.of("unitShot")) armyShots += e["name"].get<std::string>().rfind("Army_", 0) == 0;
+    EXPECT_GT(armyShots, 5);
+    // Enemies never aim at the army: no enemy shell's blast lists an army unit.
+    for (const Json& e : p.of("explosion"))
+        for (const Json& n : e["units"]) EXPECT_NE(n.get<std::string>().rfind("Army_", 0), 0u) << n;
+}
+
+// Lv30's recording director through its buttons: two copies of the weapon, the aim hidden, and every weapon
+// firing at the markers after the seconds their names give.
+TEST_F(VariantPlay, TheDirectorsButtonsStageAVideoTake) {
+    const Played p = Play("Lv30", 30, "Base",
+                          "at 1 click BtnCopies\n+0.5 click BtnHideAim\n+0.5 click BtnFire\n", 14,
+                          [](Constant&) {});
+    ASSERT_TRUE(p.failure.empty()) << p.failure;
+    // Three weapons, three markers: one shell at each (landing a little short where the ground rises), in the
+    // order of their delays.
+    std::vector<Json> blasts = p.of("explosion", "source", "blast");
+    ASSERT_EQ(blasts.size(), 3u);
+    const float marks[3][2] = {{-2, 18}, {-20, 30}, {0, 39}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(blasts[i]["centre"][0].get<float>(), marks[i][0], 3) << i;
+        EXPECT_NEAR(blasts[i]["centre"][2].get<float>(), marks[i][1], 3) << i;
+    }
+    EXPECT_TRUE(Constant::Instance().IsVideoModel);
 }
 
 TEST_F(VariantPlay, TheAbilityCommandFailsWhenNoAbilityIsOwned) {

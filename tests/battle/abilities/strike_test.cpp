@@ -33,6 +33,7 @@ protected:
     void LoadLv1(const std::function<void(Json&)>& more = {}) {
         LoadEdited("Lv1", 1, [&](Json& s) {
             Json& lm = Root(s, "LevelManager");
+            lm["components"][0].erase("TotalTaskListA");  // "BaseA" plays Task1 here, whose units the tests move
             Child(lm, "BomberNode")["position"] = {-30, 30, -60};
             Child(lm, "FighterNode")["position"] = {30, 30, -70};
             Child(lm, "RocketMissileNode")["position"] = {-20, 0, -40};
@@ -368,6 +369,24 @@ TEST_F(Strike, TheChargeWaitsOutAShellInFlight) {
     ASSERT_TRUE(StepUntil([&] { return !h->IsShooting; }));
     Step(2);
     EXPECT_TRUE(h->AbilityCooldownComplete);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Strike, AStrikeWhoseTargetIsGoneBeforeTheLandingEndsOnceAndHandsTheCameraBack) {
+    LoadLv1();
+    BaseAbility* a = Call(kMissile, "Tank_1");
+    ASSERT_TRUE(a);
+    pf::DestroyImmediate(engine->scene()->FindObject("Tank_1", true));
+    ASSERT_TRUE(StepUntil([&] { return When("ended") >= 0; }));
+    EXPECT_NEAR(When("ended") - When("arrived"), 3.0f, 1.5f * kDt);
+    Step(static_cast<int>(2.0f / kDt));
+    EXPECT_EQ(Strikes("ended").size(), 1u);
+    EXPECT_FALSE(CameraControl::intance->IsAbilityConduct);
+    EXPECT_EQ(CameraControl::intance->pose(), "overlook");
+    EXPECT_FALSE(hud()->IsShooting);
 }
 
 }  // namespace

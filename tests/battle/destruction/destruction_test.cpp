@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <thread>
 
@@ -8,6 +9,9 @@
 #include "battle/destruction/blow_up.h"
 #include "battle/destruction/boom_ctr.h"
 #include "battle/destruction/fragments.h"
+#include "battle/destruction/test1.h"
+#include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
@@ -251,4 +255,56 @@ TEST_F(WreckLevel, ADeadTankExplodesFiveTimesThenSinks) {
     Step(60 * 20);
     const float pitch = tank->transform()->eulerAngles().x;
     EXPECT_NEAR(pitch, 346.0f, 0.5f) << "tilted to -14";
+}
+
+// A tap on a crate cuts it by three planes through the point tapped; the fragments stay where they are,
+// without colliders or bodies.
+TEST(SlicingThreadedTest1, ATapCutsWhatItHits) {
+    PropScene s(R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+                    "components": [{"type": "Camera"}]},
+                   {"name": "Tester", "components": [{"type": "Test1"}]},
+                   {"name": "Crate", "scale": [2, 2, 2], "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                    {"type": "MeshRenderer"}, {"type": "BoxCollider"}]})");
+    s.Step(1);
+    const pf::Handle<pf::GameObject> crate(s.Find("Crate"));
+    const Vector3 at = pf::Camera::main()->WorldToScreenPoint({0.2f, 0.3f, 0});
+    pf::Input::InjectPointerDown({at.x, at.y});
+    s.Step(1);
+    pf::Input::InjectPointerUp({at.x, at.y});
+    s.Step(20, true);
+    EXPECT_FALSE(crate.alive());
+    const auto frags = s.Fragments();
+    EXPECT_GE(frags.size(), 3u) << "three planes through the point struck on its face";
+    EXPECT_LE(frags.size(), 8u);
+    for (pf::GameObject* f : frags) {
+        EXPECT_TRUE(f->GetComponents<pf::Collider>().empty());
+        EXPECT_EQ(f->GetComponent<pf::Rigidbody>(), nullptr);
+        EXPECT_EQ(f->transform()->position(), Vector3(0, 0, 0));
+    }
+    EXPECT_EQ(s.Find("Tester")->GetComponent<Test1>()->task, nullptr) << "forgotten once used";
+}
+
+// Every ground unit's template carries its wreck effect, with markers that exist in it.
+TEST(BoomCtrTemplates, EveryGroundUnitHasItsWreckMarkers) {
+    const std::string assets = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
+    pf::EngineOptions o;
+    o.assetsDir = assets;
+    pf::Engine engine(o);
+    ASSERT_TRUE(engine.LoadSceneNow("InstancingTest"));  // any scene to make the copies in
+    int units = 0;
+    for (const auto& f : std::filesystem::directory_iterator(assets + "/Prefabs/Unit")) {
+        const std::string path = "Prefabs/Unit/" + f.path().stem().string();
+        const pf::Template* t = pf::Resources::LoadTemplate(path);
+        ASSERT_NE(t, nullptr) << path;
+        pf::GameObject* go = pf::Instantiate(t);
+        ASSERT_NE(go, nullptr) << path;
+        if (!go->GetComponent<EnemyControl>()) continue;
+        ++units;
+        const BoomCtr* b = go->GetComponent<BoomCtr>();
+        ASSERT_NE(b, nullptr) << path;
+        EXPECT_FALSE(b->BoomPos.empty()) << path;
+        for (const auto& m : b->BoomPos) EXPECT_TRUE(m.alive() && m->transform()->IsChildOf(go->transform())) << path;
+        EXPECT_NE(b->BoomEffect, nullptr) << path;
+    }
+    EXPECT_GE(units, 9);
 }

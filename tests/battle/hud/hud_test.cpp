@@ -85,6 +85,13 @@ TEST_F(HudTest, EmptyChecksOfferFiveTimesThenTheSixthLoses) {
     hud->CheckBulletNum();
     StepSeconds(3);
     EXPECT_EQ(events.count("offer"), 0);
+    hud->BulletNumber = 0;
+    hud->poppuNum = 0;  // offers left, so only the end of play can stop this one
+    Constant::Instance().GameState = _GameState::Over;
+    hud->CheckBulletNum();
+    StepSeconds(3);
+    EXPECT_EQ(events.count("offer"), 0);
+    EXPECT_EQ(hud->poppuNum, 0);
 }
 
 TEST_F(HudTest, GrantAddsTenShells) {

@@ -139,8 +139,19 @@ TEST_F(LevelDescriptions, ADescriptionThatWouldNotLoadIsRefusedWithItsReason) {
         {"two units of a name", [](Json& d) { d["roots"][0]["enemies"][1]["name"] = "Soldier_1"; },
          "a second object named"},
         {"shells below one", [](Json& d) { d["roots"][0]["shells"] = 0; }, "shells"},
+        {"helicopter as a target",
+         [](Json& d) {
+             d["roots"][1]["enemies"].push_back(Json::parse(
+                 R"({"unit": "Helicopter", "at": [0, 10, 30], "components": [{"type": "HelicopterCtr", "campType": "Enemy", "enemyCampType": "Enemy"}]})"));
+         },
+         "a helicopter cannot be destroyed"},
+        {"no target", [](Json& d) { d["roots"][1]["enemies"] = Json::array(); }, "no target under EnemyTaskObj"},
         {"plain object without a name", [](Json& d) { d["objects"] = Json::parse(R"([{"at": [1, 1]}])"); },
          "needs a \"name\""},
+        {"typo in the camera", [](Json& d) { d["camera"] = {{"paht", Json::array()}}; }, "unknown key \"paht\""},
+        {"empty camera path", [](Json& d) { d["camera"] = {{"path", Json::array()}}; }, "camera steps"},
+        {"bad camera step", [](Json& d) { d["camera"] = Json::parse(R"({"path": [{"motion": "Fly"}]})"); }, "Fly"},
+        {"bad zoom field", [](Json& d) { d["camera"] = Json::parse(R"({"zoom": {"MaxHeigth": 40}})"); }, "MaxHeigth"},
     };
     for (const Case& c : cases) {
         Json desc = Sample();

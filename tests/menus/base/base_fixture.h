@@ -7,6 +7,7 @@
 
 #include "core/data_manager.h"
 #include "menus/base/build_btn_ctr.h"
+#include "menus/base/chest_view_ui.h"
 #include "menus/base/build_manager.h"
 #include "menus/base/build_view_ui.h"
 #include "menus/base/label_ui_ctr.h"

@@ -38,12 +38,17 @@ TEST_F(BaseScene, OpensAsTheRecordSays) {
         EXPECT_TRUE(Shown("UnlockPro"));
         const pf::Transform* start = CameraControl::intance->GetStartCameraPos();
         ASSERT_NE(start, nullptr) << "the platform carries the camera's start pose";
-        if (k.mode == CamPos::Start) EXPECT_LT(pf::Vector3::Distance(CamAt(), start->position()), 0.01f);
-        else EXPECT_LT(pf::Vector3::Distance(CamAt(), CameraControl::intance->InitCameraPos->position()), 0.01f);
+        if (k.mode == CamPos::Start) {
+            EXPECT_LT(pf::Vector3::Distance(CamAt(), start->position()), 0.01f);
+        } else {
+            EXPECT_LT(pf::Vector3::Distance(CamAt(), CameraControl::intance->InitCameraPos->position()), 0.01f);
+        }
         Seconds(4);
         EXPECT_EQ(Shown("LabelUI"), k.barLater);
         EXPECT_EQ(bar()->CombatShowL, k.combatLater);
-        if (k.combatLater) EXPECT_LT(pf::Vector3::Distance(CamAt(), start->position()), 0.5f);
+        if (k.combatLater) {
+            EXPECT_LT(pf::Vector3::Distance(CamAt(), start->position()), 0.5f);
+        }
         engine.reset();
     }
 }
@@ -113,7 +118,9 @@ TEST_F(BaseScene, TheTabBarIgnoresTheSelectedTabAndEveryChangeHidesTheUpgradePan
         EXPECT_TRUE(Shown(s.page));
         EXPECT_FLOAT_EQ(combatW->transform()->localPosition().x, s.x);
         for (const char* other : {"Ship", "Build", "Start"})
-            if (std::string(other) != s.page) EXPECT_FALSE(Shown(other));
+            if (std::string(other) != s.page) {
+                EXPECT_FALSE(Shown(other));
+            }
         EXPECT_EQ(Shown("UnlockPro"), std::string(s.page) != "Ship") << "the widget goes with the weapon tab";
     }
 }
@@ -196,8 +203,12 @@ TEST_F(BaseScene, TheUnlockPanelPerVariantAndReward) {
             EXPECT_NE(std::find(c.HasAbility.begin(), c.HasAbility.end(), 0), c.HasAbility.end());
             EXPECT_FALSE(manager()->shipViewUI) << "the armoury variants drop the weapon list";
         }
-        if (v == "BaseB") EXPECT_NE(std::find(c.HasArmy.begin(), c.HasArmy.end(), 0), c.HasArmy.end());
-        if (v == "BaseD") EXPECT_EQ(DataManager::IsHasWeapon(c.HasWeapon, k.base + 1), k.granted);
+        if (v == "BaseB") {
+            EXPECT_NE(std::find(c.HasArmy.begin(), c.HasArmy.end(), 0), c.HasArmy.end());
+        }
+        if (v == "BaseD") {
+            EXPECT_EQ(DataManager::IsHasWeapon(c.HasWeapon, k.base + 1), k.granted);
+        }
         engine.reset();
     }
 }
@@ -286,7 +297,9 @@ TEST_F(BaseScene, TheChestPopUp) {
         EXPECT_FALSE(Shown("Chest"));
         EXPECT_EQ(done, !k.opensUnlock);
         EXPECT_EQ(Shown("Unlock"), k.opensUnlock);
-        if (k.opensUnlock) EXPECT_TRUE(DataManager::IsHasWeapon(Constant::Instance().HasWeapon, 1));
+        if (k.opensUnlock) {
+            EXPECT_TRUE(DataManager::IsHasWeapon(Constant::Instance().HasWeapon, 1));
+        }
         engine.reset();
     }
 }

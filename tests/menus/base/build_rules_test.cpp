@@ -162,7 +162,9 @@ TEST_F(BuildRules, TheHandOffOpensTheUnlockPanelAtOnePointEightSeconds) {
     Seconds(1.5f);
     ASSERT_TRUE(Shown("Unlock"));
     for (const auto& e : ev.of("screen"))
-        if (e["name"] == "Unlock" && e["shown"] == true) EXPECT_NEAR(e["t"].get<float>() - last, 1.8f, 0.05f);
+        if (e["name"] == "Unlock" && e["shown"] == true) {
+            EXPECT_NEAR(e["t"].get<float>() - last, 1.8f, 0.05f);
+        }
     EXPECT_GE(ev.count("sound"), 1);
     bool buildcp = false;
     for (const auto& e : ev.of("sound")) buildcp = buildcp || e["clip"] == "buildcp";
@@ -188,4 +190,55 @@ TEST_F(BuildRules, AnIndexFromElsewhereIsClampedWithOneLogLine) {
     Open(4, 10, CamPos::Build, "BaseMap8", [](Constant& c) { c.buildData.buildIndex = 12; });
     EXPECT_EQ(bd().buildIndex, 7);
     EXPECT_EQ(lines.count("buildIndex 12"), 1);
+}
+
+TEST_F(BuildRules, AfterAFinishedBaseAPressSpendsNothing) {
+    pf::EventCapture ev;
+    Open(4, 200, CamPos::Build, "BaseMap1", [](Constant& c) {
+        c.buildData.houseIndex = 2;
+        c.buildData.buildComplete = {0, 1};
+    });
+    TickUntilStopped();
+    const int ticks = ev.count("build");
+    Hold(0.2f);  // still shown for 0.3 s
+    button()->buildDown();
+    EXPECT_EQ(ev.count("build"), ticks);
+    EXPECT_FLOAT_EQ(Constant::Instance().CurrencyNumber, 105) << "what is left waits for the next visit";
+    Seconds(3);
+    EXPECT_EQ(ev.count("baseComplete"), 1);
+    EXPECT_EQ(ev.count("baseReward"), 1);
+}
+
+TEST_F(BuildRules, WithChestsOpenAFinishedHouseOpensTheChestThenTheCombatTab) {
+    Open(4, 65, CamPos::Build, "BaseMap1", [](Constant& c) {
+        c.IsOpenChest = true;
+        c.buildConfigData[0].rewardIndex = {0, 2, 3};
+    });
+    const float gold = prefGold();
+    TickUntilStopped();
+    Seconds(0.9f);
+    EXPECT_FALSE(Shown("Chest"));
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown("Chest")) << "1 s after the run-out";
+    EXPECT_FALSE(Shown("UnlockPro"));
+    manager()->chestViewUI->ClickGetReward();
+    EXPECT_FLOAT_EQ(prefGold(), gold + 250);
+    Seconds(3);
+    EXPECT_TRUE(Shown("LabelUI"));
+    EXPECT_TRUE(bar()->CombatShowL);
+    EXPECT_FALSE(Shown("Unlock"));
+}
+
+TEST_F(BuildRules, AKillBetweenSavePointsLosesTheSpendingAndTheProgressTogether) {
+    Open(4, 30, CamPos::Build);
+    for (int i = 0; i < 3; ++i) {
+        build()->FloatCurrency();
+        build()->ChangeCurrency();
+    }
+    Step();
+    EXPECT_FLOAT_EQ(Constant::Instance().CurrencyNumber, 15);
+    Relaunch(CamPos::Build, "BaseMap1");
+    EXPECT_FLOAT_EQ(Constant::Instance().CurrencyNumber, 30) << "nothing was committed: nothing spent";
+    EXPECT_FLOAT_EQ(bd().buildNeedCurrency, 65) << "and nothing built";
+    EXPECT_EQ(bd().houseIndex, 0);
 }

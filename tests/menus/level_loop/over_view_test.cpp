@@ -34,9 +34,11 @@ protected:
     }
 };
 
+// Level 3, the first that pays currency: 100 gold, 55 currency and 46 experience.
 TEST_F(OverView, AWonLevelPaysItsRewardsRaisesTheLevelAndReportsInOrder) {
     pf::EventCapture events;
-    Play(1);
+    Play(3);
+    Start();
     const float shells = bullets();
     WinLevel();
     Seconds(2.4f);
@@ -45,26 +47,26 @@ TEST_F(OverView, AWonLevelPaysItsRewardsRaisesTheLevelAndReportsInOrder) {
     ASSERT_TRUE(Shown("Over"));
 
     const Constant& c = Constant::Instance();
-    EXPECT_FLOAT_EQ(prefGold(), 500 + Row(1).RewardGoldNum);
+    EXPECT_FLOAT_EQ(prefGold(), 600);
     EXPECT_FLOAT_EQ(c.CurGoldNum, prefGold());
-    EXPECT_FLOAT_EQ(pf::PlayerPrefs::GetFloat("Currency", 0), Row(1).CurrencyNum);
-    EXPECT_EQ(pf::PlayerPrefs::GetInt("Level", 1), 2);
-    EXPECT_EQ(c.CurLevel, 2);
-    EXPECT_FLOAT_EQ(c.CurExp, Row(1).ExpNum);
+    EXPECT_FLOAT_EQ(pf::PlayerPrefs::GetFloat("Currency", 0), 55);
+    EXPECT_EQ(pf::PlayerPrefs::GetInt("Level", 1), 4);
+    EXPECT_EQ(c.CurLevel, 4);
+    EXPECT_FLOAT_EQ(c.CurExp, 46);
     EXPECT_TRUE(c.IsOverGame);
-    EXPECT_NE(pf::PlayerPrefs::GetString("JsonData").find("\"CurExp\":40"), std::string::npos) << "saved";
+    EXPECT_NE(pf::PlayerPrefs::GetString("JsonData").find("\"CurExp\":46"), std::string::npos) << "saved";
 
     const std::string n = pf::NumText(shells);
-    const std::string perfect = "perfect_kill1_" + pf::NumText(ViewManager::instance->gameViewUI->jishaNum);
+    const std::string perfect = "perfect_kill3_" + pf::NumText(ViewManager::instance->gameViewUI->jishaNum);
     EXPECT_EQ(After(Analytics(sdk()), perfect),
-              (std::vector<std::string>{perfect, "level_win_1_bullet_" + n, "level_win_1", "finish:1:won"}));
-    EXPECT_EQ(Label("videoMoneyText"), std::string("+").append(pf::NumText(2 * Row(1).RewardGoldNum)));
+              (std::vector<std::string>{perfect, "level_win_3_bullet_" + n, "level_win_3", "finish:3:won"}));
+    EXPECT_EQ(Label("videoMoneyText"), "+200");
     ASSERT_EQ(events.count("reward"), 1);
     const pf::Json r = events.of("reward")[0];
     EXPECT_EQ(r["reason"], "win");
-    EXPECT_FLOAT_EQ(r["gold"].get<float>(), Row(1).RewardGoldNum);
-    EXPECT_FLOAT_EQ(r["currency"].get<float>(), Row(1).CurrencyNum);
-    EXPECT_FLOAT_EQ(r["exp"].get<float>(), Row(1).ExpNum);
+    EXPECT_FLOAT_EQ(r["gold"].get<float>(), 100);
+    EXPECT_FLOAT_EQ(r["currency"].get<float>(), 55);
+    EXPECT_FLOAT_EQ(r["exp"].get<float>(), 46);
     EXPECT_FLOAT_EQ(r["goldAfter"].get<float>(), prefGold());
 }
 
@@ -116,12 +118,13 @@ TEST_F(OverView, ALostLevelPaysThirtyPercentRoundedDownAndKeepsTheLevel) {
     pf::EventCapture events;
     Play(2);
     Start();
+    Constant::Instance().LevelUnitAddScale[1].RewardGoldNum = 55;  // a reward of 55 pays 16
     const float shells = bullets();
     ASSERT_TRUE(KillHostages());
     Seconds(3.1f);
     ASSERT_TRUE(Shown("Over"));
     const Constant& c = Constant::Instance();
-    const float paid = std::floor(0.3f * Row(2).RewardGoldNum);
+    const float paid = 16;
     EXPECT_FLOAT_EQ(prefGold(), 500 + paid);
     EXPECT_FLOAT_EQ(c.CurGoldNum, prefGold());
     EXPECT_EQ(pf::PlayerPrefs::GetInt("Level", 1), 2);
@@ -130,7 +133,7 @@ TEST_F(OverView, ALostLevelPaysThirtyPercentRoundedDownAndKeepsTheLevel) {
     EXPECT_TRUE(c.IsFailGame);
     EXPECT_TRUE(Shown("Lose"));
     EXPECT_FALSE(Shown("Win"));
-    EXPECT_EQ(Label("LoseMoneyText"), std::string("+").append(pf::NumText(paid)));
+    EXPECT_EQ(Label("LoseMoneyText"), "+16");
     EXPECT_EQ(Label("failText"), "The hostages are all dead!");
     const std::string n = pf::NumText(shells);
     EXPECT_EQ(After(Analytics(sdk()), "finish:2:lost"),
@@ -164,11 +167,12 @@ TEST_F(OverView, TheDoublingVideoPaysOnceWhateverIsPressedWhileItPlays) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.tries.size());
         StartScene::ResetRun();
-        Play(1);
+        Play(3);  // 100 gold and 55 currency, each paid again by a watched video
+        Start();
         WinLevel();
         Seconds(4.2f);
         ASSERT_TRUE(Shown("VideoBtn"));
-        const float reward = Row(1).RewardGoldNum;
+        const float reward = 100;
         for (V outcome : k.tries) {
             sdk()->settings.video = outcome;
             if (!Shown("VideoBtn")) break;
@@ -185,7 +189,7 @@ TEST_F(OverView, TheDoublingVideoPaysOnceWhateverIsPressedWhileItPlays) {
         }
         EXPECT_FLOAT_EQ(prefGold(), 500 + k.goldPaid * reward);
         EXPECT_FLOAT_EQ(Constant::Instance().CurGoldNum, prefGold());
-        EXPECT_FLOAT_EQ(pf::PlayerPrefs::GetFloat("Currency", 0), k.goldPaid * Row(1).CurrencyNum);
+        EXPECT_FLOAT_EQ(pf::PlayerPrefs::GetFloat("Currency", 0), k.goldPaid * 55);
         EXPECT_EQ(Shown("OkBtn"), k.okShown);
         EXPECT_EQ(Shown("VideoBtn"), !k.okShown);
         if (!k.okShown) {

@@ -116,6 +116,24 @@ TEST_F(StartView, ShortOfGoldTheUpgradeIsFreeForAWatchedVideo) {
     }
 }
 
+// The upgrade a video decides lands before play: no way into the level while it plays.
+TEST_F(StartView, NoLevelStartsWhileTheUpgradeVideoPlays) {
+    pf::EventCapture events;
+    Play(2, 100);
+    Click("PowerBtn");
+    ASSERT_TRUE(start()->videoPending());
+    start()->StartGame();
+    start()->StartGame1();
+    Step(2);
+    EXPECT_EQ(events.count("gameStart"), 0);
+    EXPECT_EQ(Constant::Instance().GameState, _GameState::Start);
+    Seconds(0.7f);
+    EXPECT_FALSE(start()->videoPending());
+    EXPECT_EQ(weapon().PowerLevel, 2);
+    Click("BtnStart");
+    EXPECT_EQ(events.count("gameStart"), 1);
+}
+
 TEST_F(StartView, AtTheTopLevelTheButtonOnlySaysMax) {
     pf::EventCapture events;
     Launch();

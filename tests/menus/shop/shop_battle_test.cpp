@@ -38,6 +38,7 @@ protected:
     // Upgrades through the upgrade panel of a card (all four levels) n times.
     void UpgradeInPanel(const std::string& card, int n) {
         Click(card);
+        Seconds(0.5f);  // the panel slides in
         for (int i = 0; i < n; ++i) Click("btnUpgrade");
         Click("BtnClose");
     }
@@ -61,12 +62,14 @@ protected:
 // Weapon 0 (damage 1500, range 2) raised from level 1 to 5 costs 170 + 190 + 220 + 250 = 830; at level 5
 // its damage is 1500 x (1 + 0.08) = 1620 and its shells 11.
 TEST_F(ShopBattle, BaseUpgradesReachTheLevelButNotTheRange) {
-    OpenShop("Base", 1000);
+    OpenBase("Base", 1000);
+    ASSERT_TRUE(Shown("Ship"));
     UpgradeInPanel("Cannon0", 4);
     EXPECT_FLOAT_EQ(prefGold(), 170);
     EXPECT_EQ(Constant::Instance().ammoDatas[0].RangeLevel, 5);
     pf::EventCapture events;
-    PlayNext(4);
+    StartFromBase();
+    ASSERT_EQ(engine->scene()->name(), "Lv4");
     FireAtTarget();
     Expect(events, 1620, 11, 2);
 }
@@ -74,13 +77,14 @@ TEST_F(ShopBattle, BaseUpgradesReachTheLevelButNotTheRange) {
 TEST_F(ShopBattle, BaseABuysAnotherWeaponAndItsRangeLevelWidensTheBlast) {
     // Weapon 3 (row 4: damage 2100, range 2, 3500 gold, 4 bases) bought, then raised twice in the panel for
     // 170 + 190: level 3 gives 2100 x 1.04 = 2184, 25 shells, and radius 2 x (1 + 0.03) = 2.06.
-    OpenShop("BaseA", 3860, 4);
+    OpenBase("BaseA", 3860, 4);
     Click("NewCannon4_Buy");
     EXPECT_EQ(Constant::Instance().CurUseWeapon, 3);
     UpgradeInPanel("NewCannon4", 2);
     EXPECT_FLOAT_EQ(prefGold(), 0);
     pf::EventCapture events;
-    PlayNext(4);
+    StartFromBase();
+    ASSERT_EQ(engine->scene()->name(), "Lv4");
     ASSERT_NE(WeaponControl::Current(), nullptr);
     EXPECT_NE(WeaponControl::Current()->gameObject()->name.find("Cannon_001"), std::string::npos);
     FireAtTarget();
@@ -88,21 +92,23 @@ TEST_F(ShopBattle, BaseABuysAnotherWeaponAndItsRangeLevelWidensTheBlast) {
 }
 
 TEST_F(ShopBattle, BaseBCardUpgradesLeaveTheRangeAtLevelOne) {
-    OpenShop("BaseB", 830);
+    OpenBase("BaseB", 830);
     UpgradeOnCard("NewCannon1", 4);  // weapon 0
     EXPECT_FLOAT_EQ(prefGold(), 0);
     EXPECT_EQ(Constant::Instance().ammoDatas[0].RangeLevel, 1);
     pf::EventCapture events;
-    PlayNext(4);
+    StartFromBase();
+    ASSERT_EQ(engine->scene()->name(), "Lv4");
     FireAtTarget();
     Expect(events, 1620, 11, 2);
 }
 
 TEST_F(ShopBattle, BaseCClosesTheBoostOfferThenFires) {
-    OpenShop("BaseC", 830);
+    OpenBase("BaseC", 830);
     UpgradeOnCard("Cannon0", 4);
     pf::EventCapture events;
-    PlayNext(4);
+    StartFromBase();
+    ASSERT_EQ(engine->scene()->name(), "Lv4");
     ASSERT_NE(Find<StartRVView>(), nullptr);
     EXPECT_FLOAT_EQ(pf::Time::timeScale(), 0);
     Seconds(2.1f);  // the close button works after 2 s of real time
@@ -115,10 +121,11 @@ TEST_F(ShopBattle, BaseCClosesTheBoostOfferThenFires) {
 }
 
 TEST_F(ShopBattle, BaseDShellsComeFromTheLevelsFormula) {
-    OpenShop("BaseD", 830);
+    OpenBase("BaseD", 830);
     UpgradeOnCard("Cannon0", 4);
     pf::EventCapture events;
-    PlayNext(4);
+    StartFromBase();
+    ASSERT_EQ(engine->scene()->name(), "Lv4");
     // Level 4 of this scene: 7 targets, none moving fast, a boss: 3 x 7 + 2 x 0 + (4 mod 4) + 2 + 2 = 25.
     ASSERT_EQ(events.of("units").size(), 1u);
     EXPECT_EQ(events.of("units")[0]["targets"], 7);

@@ -47,6 +47,32 @@ protected:
         pf::Instantiate(pf::Resources::LoadTemplate("UI/Upgrade"));
         Step(2);
     }
+    // The base scene of the record (past level 3, with currency), on its weapon tab, as a player opens it.
+    void OpenBase(const std::string& variant, float gold, int buildIndex = 0, int level = 4) {
+        engine.reset();
+        Launch();
+        Constant& c = Constant::Instance();
+        c.ABVersion = variant;
+        c.buildData.buildIndex = buildIndex;
+        c.CurrencyNumber = 100;
+        pf::PlayerPrefs::SetFloat("Currency", 100);
+        pf::PlayerPrefs::SetInt("Level", level);
+        pf::PlayerPrefs::SetFloat("Gold", gold);
+        c.CurLevel = level;
+        c.CurGoldNum = gold;
+        Constant::CamPositionRotation = CamPos::Start;
+        Load("BaseMap" + std::to_string(buildIndex + 1));
+        Seconds(0.5f);
+        Click("BtnWeapon");
+        Seconds(0.5f);
+    }
+    // The combat tab's start button: the base scene loads the next level.
+    void StartFromBase() {
+        Click("BtnCombat");
+        Seconds(0.5f);
+        Click("BtnStart");
+        Step(3);
+    }
     // The next level, as the base scene's start would load it: the level builds the equipped weapon.
     void PlayNext(int level) {
         SceneLinks::baseScene = nullptr;

@@ -257,10 +257,11 @@ TEST_F(ShopPages, TheArmouryListsWeaponsThenAbilitiesInBaseA) {
 }
 
 TEST_F(ShopPages, TheArmouryBuysAWeaponByItsRowsId) {
-    OpenShop("BaseA", 3500, 4);
+    OpenShop("BaseA", 3670, 4);
     Constant& c = Constant::Instance();
     Click("NewCannon4_Buy");
-    EXPECT_FLOAT_EQ(prefGold(), 0);
+    EXPECT_FLOAT_EQ(prefGold(), 170);
+    EXPECT_TRUE(PartShown("NewCannon4", Upgrade));  // the gold left covers the next level
     EXPECT_EQ(c.HasWeapon, (std::vector<int>{0, 9, 3}));
     EXPECT_EQ(c.CurUseWeapon, 3);
     EXPECT_TRUE(PartShown("NewCannon4", Equipped));
@@ -318,4 +319,29 @@ TEST_F(ShopPages, ArmyCardsShowTheirFactorInThePanel) {
     EXPECT_EQ(panel()->txtUpEd_Damage->text, "170");  // not owned: 17 x 10
     EXPECT_EQ(panel()->txtUnlock->text, "30000");
     EXPECT_FALSE(Shown("btnBuy"));                    // 7 bases needed
+}
+
+TEST_F(ShopPages, APurchaseIsPaidOnceHoweverFastItIsPressed) {
+    pf::EventCapture events;
+    OpenShop("Base", 8000, 3);
+    Constant& c = Constant::Instance();
+    // Two presses landing in one frame, and the panel's buy on the same weapon right after.
+    ship()->BtnBuyClick(3);
+    ship()->BtnBuyClick(3);
+    panel()->ShowUpgradeView(3, "");
+    panel()->ClickBuyWeapon();
+    Step(2);
+    EXPECT_FLOAT_EQ(prefGold(), 4500);
+    EXPECT_FLOAT_EQ(c.CurGoldNum, 4500);
+    EXPECT_EQ(c.HasWeapon, (std::vector<int>{0, 9, 3}));
+    int charges = 0;
+    for (const auto& r : events.of("reward")) charges += r["reason"] == "buy";
+    EXPECT_EQ(charges, 1);
+    // A weapon still locked (4 bases needed) is not sold by a direct call either.
+    ship()->BtnBuyClick(4);
+    EXPECT_FLOAT_EQ(prefGold(), 4500);
+    // The weapon never sold for gold (weapon 9, cost -1) gives no gold back.
+    c.HasWeapon = {0, 3};
+    ship()->BtnBuyClick(9);
+    EXPECT_FLOAT_EQ(prefGold(), 4500);
 }
