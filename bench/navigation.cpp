@@ -1,4 +1,5 @@
-// Navigation: baking a 200 x 200 level with 30 blockers, and one crowd update of 50 walking agents.
+// Navigation: baking a 200 x 200 level with 30 blockers (and reading it back from the cache), and one crowd
+// update of 50 walking agents.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,7 +21,8 @@ namespace {
 
 class Level {
 public:
-    Level() : rng_(11) {
+    // cached: baked meshes are kept in the level's own cache folder, as the game keeps them in its data folder.
+    explicit Level(bool cached = false) : rng_(11) {
         SetLogEcho(false);
         dir_ = std::filesystem::temp_directory_path() / ("artillery-bench-nav-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "Scenes");
@@ -28,6 +30,7 @@ public:
         std::ofstream(dir_ / "Scenes" / "Empty.json") << R"({"objects": []})";
         EngineOptions o;
         o.assetsDir = dir_.string();
+        if (cached) o.navCacheDir = (dir_ / "navmesh").string();
         engine_ = std::make_unique<Engine>(o);
         engine_->LoadSceneNow("Empty");
         GameObject* ground = GameObject::Create("Ground");
@@ -72,6 +75,15 @@ void BM_BakeLevel200x200With30Blockers(benchmark::State& state) {
     if (!NavMesh::exists()) state.SkipWithError("no mesh");
 }
 BENCHMARK(BM_BakeLevel200x200With30Blockers)->Unit(benchmark::kMillisecond);
+
+// The same level once its mesh is in the cache: read back and checked instead of baked.
+void BM_BakeLevel200x200With30BlockersFromCache(benchmark::State& state) {
+    Level level(true);
+    NavMesh::Bake();  // the first bake fills the cache
+    for (auto _ : state) NavMesh::Bake();
+    if (!NavMesh::exists()) state.SkipWithError("no mesh");
+}
+BENCHMARK(BM_BakeLevel200x200With30BlockersFromCache)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdUpdate50Agents(benchmark::State& state) {
     Level level;
