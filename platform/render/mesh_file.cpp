@@ -19,18 +19,15 @@ public:
 };
 PF_MODULE(MeshFileCache, 0);
 
-bool ReadFloats(const Json& doc, const char* key, std::vector<float>& out, std::string& error) {
-    if (!doc.contains(key) || !doc.at(key).is_array() || doc.at(key).size() % 3 != 0) {
-        error = std::string("\"") + key + "\" must be an array of x, y, z numbers";
+bool ReadFloats(const Json& doc, const char* key, std::vector<float>& out, std::string& error, size_t group = 3) {
+    const Json* a = doc.contains(key) ? &doc.at(key) : nullptr;
+    if (!a || !a->is_array() || a->size() % group != 0) {
+        error = std::string("\"") + key + (group == 3 ? "\" must be an array of x, y, z numbers"
+                                                      : "\" must be an array of u, v numbers");
         return false;
     }
-    const Json& a = doc.at(key);
-    if (!a.is_array() || a.size() % 3 != 0) {
-        error = std::string("\"") + key + "\" must be an array of x, y, z numbers";
-        return false;
-    }
-    out.reserve(a.size());
-    for (const Json& v : a) {
+    out.reserve(a->size());
+    for (const Json& v : *a) {
         if (!v.is_number() || !std::isfinite(v.get<double>())) {
             error = std::string("\"") + key + "\" holds a value that is not a finite number";
             return false;
@@ -72,12 +69,12 @@ bool MeshFile::FromJsonText(const std::string& text, Mesh& out, std::string& err
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "format" && k != "version" && k != "name" && k != "vertices" && k != "normals" &&
-            k != "triangles" && (k.empty() || k[0] != '_')) {
+            k != "triangles" && k != "uv" && (k.empty() || k[0] != '_')) {
             error = "unknown key \"" + k + "\"";
             return false;
         }
     }
-    std::vector<float> v, n;
+    std::vector<float> v, n, uv;
     if (!ReadFloats(doc, "vertices", v, error)) return false;
     if (v.empty()) {
         error = "no vertices";
@@ -87,6 +84,13 @@ bool MeshFile::FromJsonText(const std::string& text, Mesh& out, std::string& err
         if (!ReadFloats(doc, "normals", n, error)) return false;
         if (n.size() != v.size()) {
             error = "\"normals\" must give one normal per vertex";
+            return false;
+        }
+    }
+    if (doc.contains("uv")) {
+        if (!ReadFloats(doc, "uv", uv, error, 2)) return false;
+        if (uv.size() / 2 != v.size() / 3) {
+            error = "\"uv\" must give one u, v pair per vertex";
             return false;
         }
     }
@@ -108,6 +112,7 @@ bool MeshFile::FromJsonText(const std::string& text, Mesh& out, std::string& err
     }
     for (size_t i = 0; i < count; ++i) m.vertices.push_back({v[3 * i], v[3 * i + 1], v[3 * i + 2]});
     for (size_t i = 0; i < n.size() / 3; ++i) m.normals.push_back(Vector3{n[3 * i], n[3 * i + 1], n[3 * i + 2]}.normalized());
+    for (size_t i = 0; i < uv.size() / 2; ++i) m.uv.push_back({uv[2 * i], uv[2 * i + 1]});
     if (m.normals.empty()) m.RecalculateNormals();
     m.name = doc.value("name", std::string());
     m.RecalculateBounds();
