@@ -120,6 +120,11 @@ class Noise:
             self.grids[cells] = [[self.rng.random() for _ in range(cells)] for _ in range(cells)]
         return self.grids[cells]
 
+    def shift(self, cells):
+        if ("shift", cells) not in self.grids:
+            self.grids["shift", cells] = (self.rng.randrange(self.size), self.rng.randrange(self.size))
+        return self.grids["shift", cells]
+
     def at(self, x, y, cells):
         g = self.grid(cells)
         fx, fy = x * cells / self.size, y * cells / self.size
@@ -133,9 +138,11 @@ class Noise:
         return (a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + d * tx) * ty
 
     def fbm(self, x, y, cells, octaves):
+        # each octave shifted by whole pixels, so their lattice lines never line up into visible creases
         total, amp, norm = 0.0, 1.0, 0.0
         for o in range(octaves):
-            total += self.at(x, y, cells << o) * amp
+            sx, sy = self.shift(cells << o)
+            total += self.at(x + sx, y + sy, cells << o) * amp
             norm += amp
             amp *= 0.5
         return total / norm
@@ -154,9 +161,12 @@ def to_bytes(c):
     return tuple(max(0, min(255, int(v * 255 + 0.5))) for v in c)
 
 
+GRASS_SIZE = 256
+
+
 def grass_texture():
     # 256 px over a 50 m tile: about 20 cm a texel, coarse enough not to shimmer in the far field.
-    size = 256
+    size = GRASS_SIZE
     nz = Noise(21, size)
     rng = random.Random(5)
     grass, dry, lush = (0.37, 0.56, 0.25), (0.55, 0.6, 0.3), (0.26, 0.47, 0.2)
@@ -172,9 +182,12 @@ def grass_texture():
             d = smooth(0.69, 0.74, patch)
             blade = rng.random()
             c = mix(c, dirt, d * (0.75 + 0.25 * nz.at(x, y, 64)))
+            # Textures clamp at their edges, so tiles meet texel to texel without blending: the speckle
+            # fades out toward the border, where only the smooth (wrapping) noise is left.
+            fade = smooth(0.0, 4.0, min(x, y, size - 1 - x, size - 1 - y))
             if d > 0.5 and blade > 0.93:
-                c = mix(c, pebble, 0.6)
-            k = 0.88 + 0.24 * blade  # single blades, lighter and darker
+                c = mix(c, pebble, 0.6 * fade)
+            k = 1.0 + (0.24 * blade - 0.12) * fade  # single blades, lighter and darker
             row.append(to_bytes(tuple(v * k for v in c)))
         rows.append(row)
     png("Textures/Grass", size, size, rows)
@@ -213,10 +226,12 @@ def ground():
     g = Piece()
     tile, half = 50.0, 100.0
     n = int(2 * half / tile)
+    edge = 0.5 / GRASS_SIZE  # texel centres at the tile's edges: the neighbour tile goes on with the next texel
     for i in range(n):
         for j in range(n):
             x0, z0 = -half + i * tile, -half + j * tile
-            q = [g.vert((x0 + a * tile, 0.0, z0 + b * tile), (0, 1, 0), (a, b)) for a, b in ((0, 0), (1, 0), (1, 1), (0, 1))]
+            q = [g.vert((x0 + a * tile, 0.0, z0 + b * tile), (0, 1, 0), (edge + a * (1 - 2 * edge), edge + b * (1 - 2 * edge)))
+                 for a, b in ((0, 0), (1, 0), (1, 1), (0, 1))]
             g.tri(q[0], q[1], q[2])
             g.tri(q[0], q[2], q[3])
     g.write("Ground", scale=(200.0, 1.0, 200.0), offset=(0.0, -0.5, 0.0))
@@ -341,13 +356,14 @@ def house():
     w, d, hgt = 3.0, 2.5, 3.0
     walls = Piece()
     walls.box((-w, 0, -d), (w, hgt, d))
-    walls.prism([(-d, hgt), (d, hgt), (0, hgt + 1.6)], 0, -w, w)  # the gable ends under the roof
+    # the gable ends under the roof; a prism along x takes its outline as (y, z)
+    walls.prism([(hgt, -d), (hgt, d), (hgt + 1.6, 0)], 0, -w, w)
     walls.write("HouseWalls")
 
     roof = Piece()
     for s in (-1, 1):
         # one slope: from the eave (0.4 m out) up to the ridge
-        roof.prism([(s * (d + 0.45), hgt - 0.25), (s * (d + 0.45), hgt - 0.05), (0, hgt + 1.75), (0, hgt + 1.55)],
+        roof.prism([(hgt - 0.25, s * (d + 0.45)), (hgt - 0.05, s * (d + 0.45)), (hgt + 1.75, 0), (hgt + 1.55, 0)],
                    0, -w - 0.3, w + 0.3)
     roof.box((1.3, hgt + 0.6, -0.9), (1.8, hgt + 2.3, -0.4))  # chimney
     roof.write("HouseRoof")
@@ -503,6 +519,73 @@ def templates():
              [part("Road", "Road", "Road", shadows=False, position=[0, 0.03, 0])])
 
 
+def placed(templ, at, yaw=0.0, scale=None, name=None):
+    obj = {"name": name or templ, "template": "Prefabs/Scenery/" + templ, "position": [at[0], 0, at[1]]}
+    if yaw:
+        obj["rotation"] = [0, yaw, 0]
+    if scale:
+        obj["scale"] = [scale, scale, scale]
+    return obj
+
+
+def named(children):
+    """Numbers repeated names (Pine_1, Pine_2...) so every path in a set is unique."""
+    counts, seen = {}, {}
+    for c in children:
+        counts[c["name"]] = counts.get(c["name"], 0) + 1
+    for c in children:
+        if counts[c["name"]] > 1:
+            seen[c["name"]] = seen.get(c["name"], 0) + 1
+            c["name"] = f'{c["name"]}_{seen[c["name"]]}'
+    return children
+
+
+def fence_line(a, b):
+    """Fence sections of 4 m from A to B (x, z)."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dz)
+    yaw = round(math.degrees(math.atan2(-dz, dx)), 2)
+    n = max(1, int(round(length / 4.0)))
+    return [placed("Fence", (round(a[0] + dx * (k + 0.5) / n, 2), round(a[1] + dz * (k + 0.5) / n, 2)), yaw)
+            for k in range(n)]
+
+
+def sets():
+    # Groups of props the levels place whole, each round its own centre; a level turns and moves them.
+    rng = random.Random(11)
+    village = [placed("House", (-8, -6)), placed("HouseSlate", (7, -7), 90), placed("HouseSlate", (-7, 9), 180),
+               placed("House", (8, 8), -90), placed("Oak", (-16, -12)), placed("Oak", (16, 14), 0, 1.2),
+               placed("Poplar", (0, 16)), placed("Poplar", (-15, 4)), placed("Crate", (2.5, -3)),
+               placed("Crate", (3.6, -2.6), 30), placed("Haystack", (15, -2))]
+    village += fence_line((-12, -14), (12, -14)) + fence_line((-15, -9), (-15, 0))
+    template("Village", "four houses round a green, with fences and trees, about 34 x 32 m", named(village))
+
+    farm = [placed("House", (0, 0)), placed("Field", (20, -2)), placed("Field", (20, 12)),
+            placed("Haystack", (8, -7)), placed("Haystack", (10, -4), 0, 0.8), placed("Crate", (-4, -4))]
+    farm += [placed("Poplar", (-9, -12 + 6 * k), 0, 0.9 + 0.1 * (k % 2)) for k in range(5)]
+    farm += fence_line((11, -9), (29, -9)) + fence_line((29, -9), (29, 19))
+    template("Farm", "a farmhouse by two fields, haystacks and a row of poplars, about 40 x 32 m", named(farm))
+
+    forest = []
+    for k in range(14):
+        x = -26 + k * 4 + rng.uniform(-1.2, 1.2)
+        z = rng.uniform(-4, 4) + (3 if k % 3 == 0 else 0)
+        kind = "Pine" if rng.random() < 0.6 else "Oak"
+        forest.append(placed(kind, (round(x, 2), round(z, 2)), round(rng.uniform(0, 360)), round(rng.uniform(0.85, 1.25), 2)))
+    for k in range(4):
+        forest.append(placed("Rock" if k % 2 else "RockFlat", (round(-20 + k * 13 + rng.uniform(-2, 2), 2), -7),
+                             round(rng.uniform(0, 360)), round(rng.uniform(0.8, 1.4), 2)))
+    template("ForestEdge", "the edge of a wood along x: pines and oaks, rocks in front, about 56 x 14 m", named(forest))
+
+    outpost = [placed("Sandbags", (0, 0)), placed("Sandbags", (2.9, 1.3), -50), placed("Sandbags", (-2.9, 1.3), 50),
+               placed("Crate", (0.5, 2.5)), placed("Crate", (-0.7, 2.8), 20)]
+    template("Outpost", "a sandbag nest with crates, open to +z, about 8 x 4 m", named(outpost))
+
+    rocks = [placed("Rock", (0, 0), 0, 1.6), placed("RockFlat", (2.5, 1.5), 40, 1.2), placed("Rock", (-2, 2), 120, 0.9),
+             placed("RockFlat", (1, -2.5), 200, 1.5)]
+    template("Rocks", "a cluster of boulders, about 7 x 6 m", named(rocks))
+
+
 if __name__ == "__main__":
     grass_texture()
     road_texture()
@@ -519,3 +602,4 @@ if __name__ == "__main__":
     road()
     materials()
     templates()
+    sets()
