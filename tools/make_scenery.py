@@ -47,6 +47,29 @@ class Piece(Part):
             ln = math.sqrt(nx * nx + ny * ny + nz * nz) or 1.0
             self.n[i] = (nx / ln, ny / ln, nz / ln)
 
+    def cone(self, base, radius, height, segments):
+        """An open cone standing on BASE: one triangle a side."""
+        slope = radius / height
+        for s in range(segments):
+            g0, g1 = 2 * math.pi * s / segments, 2 * math.pi * (s + 1) / segments
+            gm = (g0 + g1) / 2
+            n = (math.cos(gm), slope, math.sin(gm))
+            a = self.vert((base[0] + radius * math.cos(g0), base[1], base[2] + radius * math.sin(g0)), n)
+            b = self.vert((base[0] + radius * math.cos(g1), base[1], base[2] + radius * math.sin(g1)), n)
+            c = self.vert((base[0], base[1] + height, base[2]), n)
+            self.tri(a, b, c)
+
+    def tube(self, base, r0, r1, height, segments):
+        """An open tapered tube standing on BASE: its sides only."""
+        for s in range(segments):
+            g0, g1 = 2 * math.pi * s / segments, 2 * math.pi * (s + 1) / segments
+            gm = (g0 + g1) / 2
+            n = (math.cos(gm), (r0 - r1) / height, math.sin(gm))
+
+            def at(r, g, y):
+                return (base[0] + r * math.cos(g), base[1] + y, base[2] + r * math.sin(g))
+            self.quad([at(r0, g0, 0), at(r0, g1, 0), at(r1, g1, height), at(r1, g0, height)], n)
+
     def moved(self, first, dx, dy, dz):
         for i in range(first, len(self.v)):
             x, y, z = self.v[i]
@@ -54,6 +77,7 @@ class Piece(Part):
 
     def write(self, name, scale=(1.0, 1.0, 1.0), offset=(0.0, 0.0, 0.0)):
         """assets/Meshes/Scenery/NAME.json, each vertex as (p - offset) / scale (the object's own space)."""
+        MESHES[name] = self
         def r(x):
             x = round(x, 4)
             return 0.0 if x == 0 else x
@@ -70,6 +94,10 @@ class Piece(Part):
             doc["uv"] = uvs
         write_json(os.path.join(ASSETS, "Meshes", "Scenery", name + ".json"), doc, compact=True)
         print(f"Meshes/Scenery/{name}: {len(self.v)} vertices, {len(self.t) // 3} triangles")
+
+
+MESHES = {}  # name -> Piece, in metres round the prop's pivot
+TEMPLATES = {}  # name -> its parts, as written
 
 
 def mirror(x):
@@ -182,12 +210,11 @@ def grass_texture():
             d = smooth(0.69, 0.74, patch)
             blade = rng.random()
             c = mix(c, dirt, d * (0.75 + 0.25 * nz.at(x, y, 64)))
-            # Textures clamp at their edges, so tiles meet texel to texel without blending: the speckle
-            # fades out toward the border, where only the smooth (wrapping) noise is left.
-            fade = smooth(0.0, 4.0, min(x, y, size - 1 - x, size - 1 - y))
-            if d > 0.5 and blade > 0.93:
-                c = mix(c, pebble, 0.6 * fade)
-            k = 1.0 + (0.24 * blade - 0.12) * fade  # single blades, lighter and darker
+            # Textures clamp at their edges, so tiles meet texel to texel without blending: the fine grain is
+            # smooth noise (it wraps) with only a faint speckle, so no texel stands out at a seam.
+            if d > 0.5 and blade > 0.95:
+                c = mix(c, pebble, 0.35)
+            k = 1.0 + 0.22 * (nz.fbm(x, y, 64, 2) - 0.5) + 0.05 * (blade - 0.5)
             row.append(to_bytes(tuple(v * k for v in c)))
         rows.append(row)
     png("Textures/Grass", size, size, rows)
@@ -302,24 +329,25 @@ def hills():
 
 
 def trees():
+    # Seen from above and afar: open at the bottom, few sides; a crown is a handful of triangles.
     trunk = Piece()
-    trunk.cylinder((0, 1.0, 0), 0.2, 2.0, segments=6, radius2=0.13)
+    trunk.tube((0, 0, 0), 0.2, 0.13, 2.0, segments=5)
     trunk.write("Trunk")
 
     pine = Piece()
-    for k, (y, r, ln) in enumerate(((2.4, 1.6, 2.4), (3.7, 1.25, 2.2), (4.9, 0.85, 2.0))):
-        pine.cylinder((0, y, 0), r, ln, segments=8, radius2=0.05)
+    for y, r, ln in ((1.2, 1.6, 2.4), (2.6, 1.25, 2.2), (3.9, 0.85, 2.0)):
+        pine.cone((0, y, 0), r, ln, segments=7)
     pine.write("PineCrown")
 
     oak = Piece()
-    for c, r in (((0, 3.4, 0), 1.7), ((0.9, 3.0, 0.4), 1.2), ((-0.8, 3.1, -0.5), 1.25), ((0.1, 4.3, -0.2), 1.1)):
+    for c, r in (((0, 3.5, 0), 1.75), ((1.0, 3.0, 0.5), 1.25), ((-0.9, 3.1, -0.5), 1.3)):
         first = len(oak.v)
-        oak.sphere((0, 0, 0), r, rings=5, segments=7)
+        oak.sphere((0, 0, 0), r, rings=3, segments=6)
         oak.moved(first, *c)
     oak.write("OakCrown")
 
     poplar = Piece()
-    poplar.sphere((0, 0, 0), 1.0, rings=6, segments=8)
+    poplar.sphere((0, 0, 0), 1.0, rings=4, segments=6)
     poplar.squash(0, 0.9, 2.6, 0.9, lift=4.2)
     poplar.write("PoplarCrown")
 
@@ -343,11 +371,16 @@ def rocks():
 
 def fence():
     # 4 m of rail fence along x: three posts, two rails
+    # (thin and seen from afar: posts are open at the bottom, rails are single boards drawn from both sides)
     f = Piece()
     for x in (-2.0, 0.0, 2.0):
-        f.box((x - 0.07, 0, -0.07), (x + 0.07, 1.1, 0.07))
+        lo, hi = (x - 0.07, -0.07), (x + 0.07, 0.07)
+        for a, b, n in (((lo[0], lo[1]), (hi[0], lo[1]), (0, 0, -1)), ((hi[0], lo[1]), (hi[0], hi[1]), (1, 0, 0)),
+                        ((hi[0], hi[1]), (lo[0], hi[1]), (0, 0, 1)), ((lo[0], hi[1]), (lo[0], lo[1]), (-1, 0, 0))):
+            f.quad([(a[0], 0, a[1]), (b[0], 0, b[1]), (b[0], 1.1, b[1]), (a[0], 1.1, a[1])], n)
+        f.quad([(lo[0], 1.1, lo[1]), (hi[0], 1.1, lo[1]), (hi[0], 1.1, hi[1]), (lo[0], 1.1, hi[1])], (0, 1, 0))
     for y in (0.45, 0.9):
-        f.box((-2.05, y - 0.05, -0.03), (2.05, y + 0.05, 0.03))
+        f.quad([(-2.05, y - 0.05, 0), (2.05, y - 0.05, 0), (2.05, y + 0.05, 0), (-2.05, y + 0.05, 0)], (0, 0, 1))
     f.write("Fence")
 
 
@@ -369,33 +402,41 @@ def house():
     roof.write("HouseRoof")
 
     win = Piece()
-    for x in (-1.8, 0.0, 1.8):
-        if x == 0.0:
-            win.box((-0.5, 0.0, d - 0.02), (0.5, 2.1, d + 0.05))  # door
-            win.box((-0.65, 1.3, -d - 0.05), (0.65, 2.3, -d + 0.02))
-            continue
-        for z in (d, -d):
-            win.box((x - 0.5, 1.2, z - 0.05), (x + 0.5, 2.2, z + 0.05))
-    for x in (w, -w):
-        win.box((x - 0.05, 1.2, -0.5), (x + 0.05, 2.2, 0.5))
+    # flat panes a few centimetres proud of the walls: two triangles each
+
+    def pane_z(x0, x1, y0, y1, z, out):
+        win.quad([(x0, y0, z), (x1, y0, z), (x1, y1, z), (x0, y1, z)], (0, 0, out))
+
+    def pane_x(z0, z1, y0, y1, x, out):
+        win.quad([(x, y0, z0), (x, y0, z1), (x, y1, z1), (x, y1, z0)], (out, 0, 0))
+    for x in (-1.8, 1.8):
+        for z, out in ((d + 0.03, 1), (-d - 0.03, -1)):
+            pane_z(x - 0.5, x + 0.5, 1.2, 2.2, z, out)
+    pane_z(-0.5, 0.5, 0.0, 2.1, d + 0.03, 1)  # door
+    pane_z(-0.65, 0.65, 1.3, 2.3, -d - 0.03, -1)
+    for x, out in ((w + 0.03, 1), (-w - 0.03, -1)):
+        pane_x(-0.5, 0.5, 1.2, 2.2, x, out)
     win.write("HouseWindows")
 
     frames = Piece()  # white frames round the windows, so they read from above
     for x in (-1.8, 1.8):
-        for z in (d, -d):
-            frames.box((x - 0.6, 1.1, z - 0.03), (x + 0.6, 1.2, z + 0.07))
+        for z, out in ((d, 1), (-d, -1)):
+            front, top = z + out * 0.08, 1.2
+            frames.quad([(x - 0.6, 1.1, front), (x + 0.6, 1.1, front), (x + 0.6, top, front), (x - 0.6, top, front)],
+                        (0, 0, out))
+            frames.quad([(x - 0.6, top, z), (x + 0.6, top, z), (x + 0.6, top, front), (x - 0.6, top, front)], (0, 1, 0))
     frames.write("HouseSills")
 
 
 def sandbags():
     # a 3 m wall of bags, two rows, the upper one offset
     s = Piece()
-    for row, (y, offset) in enumerate(((0.15, 0.0), (0.45, 0.25))):
-        for k in range(6 if row == 0 else 5):
-            x = -1.25 + offset + k * 0.5
+    for row, (y, offset) in enumerate(((0.15, 0.0), (0.45, 0.375))):
+        for k in range(4 if row == 0 else 3):
+            x = -1.125 + offset + k * 0.75
             first = len(s.v)
-            s.sphere((0, 0, 0), 1.0, rings=3, segments=6)
-            s.squash(first, 0.27, 0.16, 0.22)
+            s.sphere((0, 0, 0), 1.0, rings=3, segments=5)
+            s.squash(first, 0.4, 0.16, 0.22)
             s.moved(first, x, y, 0)
     s.write("Sandbags")
 
@@ -480,7 +521,14 @@ def materials():
                    {"_": TOOL, "name": "Scenery/" + name, **doc})
 
 
-def part(name, mesh, material, shadows=True, **extra):
+# Only what stands tall and solid casts a shadow: walls, roofs and crowns. Small or flat props, trunks and far
+# ridges leave the sun's shadow pass alone, which keeps the scenery cheap to draw.
+CASTS = {"Wall", "Roof", "RoofSlate", "Leaf", "Pine", "Poplar"}
+
+
+def part(name, mesh, material, shadows=None, **extra):
+    if shadows is None:
+        shadows = material in CASTS
     comps = [{"type": "MeshFilter", "mesh": "Meshes/Scenery/" + mesh},
              {"type": "MeshRenderer", "material": "Material/Scenery/" + material}]
     if not shadows:
@@ -490,6 +538,7 @@ def part(name, mesh, material, shadows=True, **extra):
 
 
 def template(name, why, children):
+    TEMPLATES[name] = children
     write_json(os.path.join(ASSETS, "Prefabs", "Scenery", name + ".json"),
                {"_": why + "; " + TOOL, "name": name, "children": children})
 
@@ -528,18 +577,6 @@ def placed(templ, at, yaw=0.0, scale=None, name=None):
     return obj
 
 
-def named(children):
-    """Numbers repeated names (Pine_1, Pine_2...) so every path in a set is unique."""
-    counts, seen = {}, {}
-    for c in children:
-        counts[c["name"]] = counts.get(c["name"], 0) + 1
-    for c in children:
-        if counts[c["name"]] > 1:
-            seen[c["name"]] = seen.get(c["name"], 0) + 1
-            c["name"] = f'{c["name"]}_{seen[c["name"]]}'
-    return children
-
-
 def fence_line(a, b):
     """Fence sections of 4 m from A to B (x, z)."""
     dx, dz = b[0] - a[0], b[1] - a[1]
@@ -550,6 +587,44 @@ def fence_line(a, b):
             for k in range(n)]
 
 
+def merged(name, why, props):
+    """A group of props drawn as one mesh per material: a few draws for a whole village instead of dozens."""
+    pieces, order = {}, []
+    for prop in props:
+        yaw = math.radians(prop.get("rotation", [0, 0, 0])[1])
+        k = prop.get("scale", [1, 1, 1])[0]
+        px, _, pz = prop["position"]
+        cy, sy = math.cos(yaw), math.sin(yaw)
+        for part_obj in TEMPLATES[prop["template"].split("/")[-1]]:
+            mesh = part_obj["components"][0]["mesh"].split("/")[-1]
+            renderer = part_obj["components"][1]
+            key = (renderer["material"], renderer.get("castShadows", True))
+            if key not in pieces:
+                pieces[key] = Piece()
+                order.append(key)
+            out = pieces[key]
+            src = MESHES[mesh]
+            ps = part_obj.get("scale", [1, 1, 1])
+            pp = part_obj.get("position", [0, 0, 0])
+            base = len(out.v)
+            for v, n, t in zip(src.v, src.n, src.uv):
+                x, y, z = (v[i] * ps[i] * k + pp[i] * k for i in range(3))
+                nx, ny, nz = (n[i] / ps[i] for i in range(3))
+                ln = math.sqrt(nx * nx + ny * ny + nz * nz) or 1.0
+                nx, ny, nz = nx / ln, ny / ln, nz / ln
+                # a yaw turns +x toward -z, as the objects' rotations do
+                out.v.append((px + x * cy + z * sy, y, pz - x * sy + z * cy))
+                out.n.append((nx * cy + nz * sy, ny, -nx * sy + nz * cy))
+                out.uv.append(t)
+            out.t += [base + i for i in src.t]
+    children = []
+    for material, shadows in order:
+        short = material.split("/")[-1]
+        pieces[material, shadows].write(f"Groups/{name}{short}")
+        children.append(part(short, f"Groups/{name}{short}", short, shadows=shadows))
+    template(name, why, children)
+
+
 def sets():
     # Groups of props the levels place whole, each round its own centre; a level turns and moves them.
     rng = random.Random(11)
@@ -558,13 +633,13 @@ def sets():
                placed("Poplar", (0, 16)), placed("Poplar", (-15, 4)), placed("Crate", (2.5, -3)),
                placed("Crate", (3.6, -2.6), 30), placed("Haystack", (15, -2))]
     village += fence_line((-12, -14), (12, -14)) + fence_line((-15, -9), (-15, 0))
-    template("Village", "four houses round a green, with fences and trees, about 34 x 32 m", named(village))
+    merged("Village", "four houses round a green, with fences and trees, about 34 x 32 m", village)
 
     farm = [placed("House", (0, 0)), placed("Field", (20, -2)), placed("Field", (20, 12)),
             placed("Haystack", (8, -7)), placed("Haystack", (10, -4), 0, 0.8), placed("Crate", (-4, -4))]
     farm += [placed("Poplar", (-9, -12 + 6 * k), 0, 0.9 + 0.1 * (k % 2)) for k in range(5)]
     farm += fence_line((11, -9), (29, -9)) + fence_line((29, -9), (29, 19))
-    template("Farm", "a farmhouse by two fields, haystacks and a row of poplars, about 40 x 32 m", named(farm))
+    merged("Farm", "a farmhouse by two fields, haystacks and a row of poplars, about 40 x 32 m", farm)
 
     forest = []
     for k in range(14):
@@ -575,15 +650,15 @@ def sets():
     for k in range(4):
         forest.append(placed("Rock" if k % 2 else "RockFlat", (round(-20 + k * 13 + rng.uniform(-2, 2), 2), -7),
                              round(rng.uniform(0, 360)), round(rng.uniform(0.8, 1.4), 2)))
-    template("ForestEdge", "the edge of a wood along x: pines and oaks, rocks in front, about 56 x 14 m", named(forest))
+    merged("ForestEdge", "the edge of a wood along x: pines and oaks, rocks in front, about 56 x 14 m", forest)
 
     outpost = [placed("Sandbags", (0, 0)), placed("Sandbags", (2.9, 1.3), -50), placed("Sandbags", (-2.9, 1.3), 50),
                placed("Crate", (0.5, 2.5)), placed("Crate", (-0.7, 2.8), 20)]
-    template("Outpost", "a sandbag nest with crates, open to +z, about 8 x 4 m", named(outpost))
+    merged("Outpost", "a sandbag nest with crates, open to +z, about 8 x 4 m", outpost)
 
     rocks = [placed("Rock", (0, 0), 0, 1.6), placed("RockFlat", (2.5, 1.5), 40, 1.2), placed("Rock", (-2, 2), 120, 0.9),
              placed("RockFlat", (1, -2.5), 200, 1.5)]
-    template("Rocks", "a cluster of boulders, about 7 x 6 m", named(rocks))
+    merged("Rocks", "a cluster of boulders, about 7 x 6 m", rocks)
 
 
 if __name__ == "__main__":

@@ -502,23 +502,39 @@ bool CheckScenery(const pf::StagedObjects& staged, const std::string& level, std
             return false;
         }
         const auto* r = go->GetComponent<pf::MeshRenderer>();
-        if (!r) continue;
-        const pf::Bounds b = r->bounds();
-        if (b.max().y <= kSceneryFlat) continue;
+        const auto* f = go->GetComponent<pf::MeshFilter>();
+        if (!r || !f || !f->mesh() || r->bounds().max().y <= kSceneryFlat) continue;
+        // Triangle by triangle: a group of props is one mesh, and its whole box would hide the gaps it leaves.
+        const pf::Mesh& mesh = *f->mesh();
+        const pf::Matrix4x4 m = go->transform()->localToWorldMatrix();
+        std::vector<pf::Vector3> world;
+        world.reserve(mesh.vertices.size());
+        for (const pf::Vector3& v : mesh.vertices) world.push_back(m.MultiplyPoint3x4(v));
+        std::vector<pf::Bounds> tris;
+        for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+            const pf::Vector3 a = world[mesh.triangles[i]], b = world[mesh.triangles[i + 1]], c = world[mesh.triangles[i + 2]];
+            if (std::fmax(a.y, std::fmax(b.y, c.y)) <= kSceneryFlat) continue;
+            tris.push_back(pf::Bounds::FromMinMax(pf::Vector3::Min(a, pf::Vector3::Min(b, c)), pf::Vector3::Max(a, pf::Vector3::Max(b, c))));
+        }
+        const pf::Bounds whole = r->bounds();
         for (const auto& s : spots.points) {
             const float len = pf::Vector3::Distance(s.a, s.b);
             const int steps = std::max(1, static_cast<int>(len / 0.5f));
+            const float reach = kSceneryClear + s.reach;
             for (int k = 0; k <= steps; ++k) {
                 const pf::Vector3 p = s.a + (s.b - s.a) * (static_cast<float>(k) / steps);
-                if (DistanceXZ(b, p) < kSceneryClear + s.reach) {
-                    error = level + " scenery " + pf::PathOf(go) + ": stands within " + pf::NumText(kSceneryClear + s.reach) +
-                            " m of " + s.what;
+                if (DistanceXZ(whole, p) >= reach) continue;
+                for (const pf::Bounds& t : tris) {
+                    if (DistanceXZ(t, p) >= reach) continue;
+                    error = level + " scenery " + pf::PathOf(go) + ": stands within " + pf::NumText(reach) + " m of " + s.what;
                     return false;
                 }
             }
         }
         for (const auto& [box, what] : spots.boxes) {
-            if (OverlapXZ(b, box, kSceneryClear)) {
+            if (!OverlapXZ(whole, box, kSceneryClear)) continue;
+            for (const pf::Bounds& t : tris) {
+                if (!OverlapXZ(t, box, kSceneryClear)) continue;
                 error = level + " scenery " + pf::PathOf(go) + ": stands within " + pf::NumText(kSceneryClear) + " m of " + what;
                 return false;
             }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "battle/levels/level_description.h"
@@ -102,4 +104,36 @@ TEST_F(Scenery, TheNavigationMeshIsBakedFromTheSameGroundWithOrWithoutIt) {
         }
         EXPECT_GT(risen, 100) << "hills rise round the field";
     }
+}
+
+TEST_F(Scenery, APropThatCouldChangeTheBattleIsRefused) {
+    // A scenery template with a collider, in a copy of the assets: make_levels must refuse to place it.
+    const fs::path root(dir.path());
+    for (const auto& e : fs::directory_iterator(RealAssets()))
+        if (e.path().filename() != "Prefabs") fs::create_symlink(e.path(), root / e.path().filename());
+    fs::create_directories(root / "Prefabs" / "Scenery");
+    for (const auto& e : fs::directory_iterator(RealAssets() + "/Prefabs"))
+        if (e.path().filename() != "Scenery") fs::create_symlink(e.path(), root / "Prefabs" / e.path().filename());
+    for (const auto& e : fs::directory_iterator(RealAssets() + "/Prefabs/Scenery"))
+        fs::create_symlink(e.path(), root / "Prefabs" / "Scenery" / e.path().filename());
+    dir.Write("Prefabs/Scenery/Barrier.json", R"({"name": "Barrier", "children": [{"name": "Block", "components": [
+        {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer"}, {"type": "BoxCollider"}]}]})");
+    pf::EngineOptions o;
+    o.assetsDir = dir.path();
+    engine = std::make_unique<pf::Engine>(o);
+    pf::Json skeleton, desc;
+    std::string error;
+    {
+        std::ifstream s(RealAssets() + "/Levels/skeleton.json"), d(RealAssets() + "/Levels/Lv1.json");
+        std::stringstream st, dt;
+        st << s.rdbuf();
+        dt << d.rdbuf();
+        skeleton = pf::Json::parse(st.str());
+        desc = pf::Json::parse(dt.str());
+    }
+    desc["scenery"] = pf::Json::parse(R"([{"template": "Prefabs/Scenery/Barrier", "at": [60, 60]}])");
+    pf::Json scene;
+    ASSERT_TRUE(levels::ExpandLevel(skeleton, desc, "Lv1", scene, error)) << error;
+    EXPECT_FALSE(levels::CheckLevel(dir.path(), scene, "Lv1", error));
+    EXPECT_NE(error.find("Lv1 scenery Scenery/Barrier_1/Block: holds a BoxCollider"), std::string::npos) << error;
 }
