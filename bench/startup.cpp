@@ -106,7 +106,8 @@ bool EndsAtFirstLevel(const std::string& events, std::string& why) {
 }
 
 // 0: the SDK answers at once (--sdk-init 0); 1: the default, after a second of frames. The frames are those
-// up to and including the level's first one; every run is a first launch (a fresh temporary data folder).
+// up to and including the level's first one. Each run keeps its progress in a fresh temporary folder, as a
+// headless run does; the navigation cache (in the user's cache folder) is warm from the check run.
 void BM_ProcessToFirstLevel(benchmark::State& state) {
     const bool sdkAtOnce = state.range(0) == 0;
     std::vector<std::string> args{"--headless", "--frames", sdkAtOnce ? "3" : "62"};
