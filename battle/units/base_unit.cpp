@@ -1,5 +1,8 @@
 #include "battle/units/base_unit.h"
 
+#include <algorithm>
+
+#include "battle/anim_play.h"
 #include "battle/level_manager.h"
 #include "platform/registry.h"
 
@@ -46,6 +49,21 @@ void BaseUnit::ScheduleSelfBoom(const pf::Template* effect) {
         if (LevelManager* lm = LevelManager::Instance.get())
             lm->BoomCheckUnit(at, u->SelfBoomRange, u->SelfBoomDamage, u->SelfBoom_IsOnlyRoleUnit);
     });
+}
+
+bool BaseUnit::HasClip(const std::string& name) const {
+    return std::find(animNames.begin(), animNames.end(), name) != animNames.end();
+}
+
+void BaseUnit::PlayUnitAnimation(pf::Animator* animator, const std::string& name, const std::string& state,
+                                 std::function<void()> action, float factor) {
+    if (state == AniState) return;
+    AniState = state;
+    if (!HasClip(name)) {
+        if (action) action();
+        return;
+    }
+    PlayAnimState(animator, name, std::move(action), factor);
 }
 
 bool BaseUnit::CheckDamageValue(Vector3 centerPos) {

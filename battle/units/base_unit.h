@@ -2,10 +2,12 @@
 // four operations through which the battle reaches any unit without knowing its kind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "battle/units/unit_types.h"
+#include "platform/animator.h"
 #include "platform/object.h"
 
 class BaseUnit : public pf::Component {
@@ -53,6 +55,14 @@ public:
     bool CheckDamageValue(pf::Vector3 centerPos);
     // The same test against given world bounds of the hit box (what CheckDamageValue measures).
     bool CheckDamageValueInBounds(pf::Vector3 centerPos, const pf::Bounds& body);
+    // Whether the unit's animator has the clip (animNames).
+    bool HasClip(const std::string& name) const;
+
+protected:
+    // Every unit's animation request: a request for the state already playing is ignored and its completion
+    // not run; without the clip the completion runs at once.
+    void PlayUnitAnimation(pf::Animator* animator, const std::string& name, const std::string& state,
+                           std::function<void()> action, float factor);
 };
 
 // World-space bounds of the box collider on a unit's hit box; false when it has none.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/anim_play.h"
 #include "battle/camera/camera_control.h"
 #include "battle/units/cone.h"
 #include "battle/hud/game_view_ui.h"
@@ -347,13 +346,7 @@ void CarrierCtr::ReleaseLock() {
 
 void CarrierCtr::PlayAnimation(const std::string& _name, const std::string& _aniState, std::function<void()> action,
                                float _DelayTime) {
-    if (AniState == _aniState) return;
-    AniState = _aniState;
-    if (std::find(animNames.begin(), animNames.end(), _name) == animNames.end()) {
-        if (action) action();
-        return;
-    }
-    PlayAnimState(animator.get(), _name, std::move(action), _DelayTime);
+    PlayUnitAnimation(animator.get(), _name, _aniState, std::move(action), _DelayTime);
 }
 
 void CarrierCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool isWeapon) {
