@@ -171,6 +171,7 @@ void EnemyControl::Update() {
     if (Constant::Instance().GameState != _GameState::Game || isDeath) return;
     UpdateMarkers();
     NpcPath* p = npcPath.get();
+    steppedByItself_ = false;
     switch (aiState) {
         case AIState::Idle:
             if (p) p->isMove = false;
@@ -206,6 +207,8 @@ void EnemyControl::Update() {
             break;
         }
     }
+    // Turning follows whoever moves the unit: its own step at a target this frame, else its agent.
+    UnitNav::SetUpdateRotation(gameObject(), !steppedByItself_);
 }
 
 // A vanished or dead target is dropped before anything reads it.
@@ -232,7 +235,8 @@ void EnemyControl::SearchTarget() {
             return;
         }
         const Vector3 tp = t->transform()->position();
-        if (p && !p->isPathMove && !p->isPathfind) {
+        if (p && p->StepsStraight()) {
+            steppedByItself_ = true;
             transform()->SetPosition(Vector3::MoveTowards(transform()->position(), tp, p->MoveSpeed * dt));
             // Off the mesh nothing else turns it: it faces where it steps.
             const Vector3 look = tp - transform()->position();
