@@ -12,29 +12,17 @@ std::unique_ptr<ConstantConfig>& Slot() {
     return instance;
 }
 
-// Level steps shared by the ability and army tables; priceStep is added to the weapon upgrade price.
+// Level steps of the ability and army tables (abilities also widen their blast); priceStep is added to the
+// weapon upgrade price.
 template <class Row>
-std::vector<Row> AbilitySteps(int rows, float priceStep) {
+std::vector<Row> Steps(int rows, float priceStep) {
     std::vector<Row> out;
     for (int L = 1; L <= rows; ++L) {
         Row row;
         row.level = static_cast<float>(L);
         row.damage = 0.02f * static_cast<float>(L - 1);
         row.costGold = kUpgradePayGold[L - 1] + priceStep;
-        row.damagerange = 1.0f + 0.006f * static_cast<float>(L - 1);
-        out.push_back(row);
-    }
-    return out;
-}
-
-template <class Row>
-std::vector<Row> ArmySteps(int rows, float priceStep) {
-    std::vector<Row> out;
-    for (int L = 1; L <= rows; ++L) {
-        Row row;
-        row.level = static_cast<float>(L);
-        row.damage = 0.02f * static_cast<float>(L - 1);
-        row.costGold = kUpgradePayGold[L - 1] + priceStep;
+        if constexpr (requires { row.damagerange; }) row.damagerange = 1.0f + 0.006f * static_cast<float>(L - 1);
         out.push_back(row);
     }
     return out;
@@ -110,17 +98,17 @@ ConstantConfig::ConstantConfig() {
         Ability(1, "RocketMissile", "Prefabs/Weapon/BM21_helper", "ability/special_003", 5, 15000, 2500, 3),
         Ability(2, "Fighter", "Prefabs/Weapon/30-F16_helper", "ability/special_001", 7, 30000, 4000, 2),
     };
-    bomberData = AbilitySteps<BomberLevelData>(20, 150);
-    rocketData = AbilitySteps<RocketMissileLevelData>(30, 200);
-    fighterData = AbilitySteps<FighterLevelData>(50, 300);
+    bomberData = Steps<BomberLevelData>(20, 150);
+    rocketData = Steps<RocketMissileLevelData>(30, 200);
+    fighterData = Steps<FighterLevelData>(50, 300);
     armyData = {
         Army(0, "ArmedForces", "Prefabs/Weapon/ArmyArmed", "ability/arm_002", 2, 0, 10),
         Army(1, "TankForces", "Prefabs/Weapon/ArmyTank", "ability/arm_003", 5, 15000, 90),
         Army(2, "AircraftForces", "Prefabs/Weapon/ArmyAircraft", "ability/arm_001", 7, 30000, 17),
     };
-    armedLevelData = ArmySteps<ArmedLevelData>(20, 150);
-    tankLevelData = ArmySteps<TankLevelData>(30, 200);
-    aircraftLevelData = ArmySteps<AircraftLevelData>(50, 300);
+    armedLevelData = Steps<ArmedLevelData>(20, 150);
+    tankLevelData = Steps<TankLevelData>(30, 200);
+    aircraftLevelData = Steps<AircraftLevelData>(50, 300);
     weaponDatasA = VariantWeapons();
     weaponDatasB = VariantWeapons();
 }
