@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/tables/upgrade_prices.h"
+#include "core/tables/weapon_row.h"
 
 namespace {
 
@@ -55,30 +56,15 @@ ArmyData Army(int index, const char* name, const char* prefab, const char* pictu
     return row;
 }
 
-WeaponData Weapon(int index, const char* name, const std::string& file, int platform, float unlock, float cost,
-                  float damage) {
-    WeaponData row;
-    row.Index = index;
-    row.Name = name;
-    row.ResPath = "Weapon/" + file;
-    row.UIResPath = "weapon/" + file;
-    row.PlatformResPath = "Platform/WeaponPosition" + std::to_string(platform);
-    row.UnlockLevel = unlock;
-    row.CostGold = cost;
-    row.DamageValue = damage;
-    row.DamageRange = 2;
-    return row;
-}
-
 std::vector<WeaponData> VariantWeapons() {
     return {
-        Weapon(9, "Howizter", "Weapon_Cannon_Gloden", 9, 0, -1, 3300),
-        Weapon(0, "Mortar", "Weapon_Mortar_001", 1, 0, 0, 1500),
-        Weapon(1, "Mortar", "Weapon_Mortar_002", 2, 1, 0, 1700),
-        Weapon(2, "Mortar", "Weapon_Mortar_003", 3, 3, 0, 1900),
-        Weapon(3, "Cannon", "Weapon_Cannon_001", 4, 4, 3500, 2100),
-        Weapon(4, "Cannon", "Weapon_Cannon_002", 5, 6, 5000, 2300),
-        Weapon(5, "Cannon", "Weapon_Cannon_003", 6, 8, 8000, 2500),
+        WeaponRow(9, "Howizter", "Weapon_Cannon_Gloden", 9, 0, -1, 3300, 2),
+        WeaponRow(0, "Mortar", "Weapon_Mortar_001", 1, 0, 0, 1500, 2),
+        WeaponRow(1, "Mortar", "Weapon_Mortar_002", 2, 1, 0, 1700, 2),
+        WeaponRow(2, "Mortar", "Weapon_Mortar_003", 3, 3, 0, 1900, 2),
+        WeaponRow(3, "Cannon", "Weapon_Cannon_001", 4, 4, 3500, 2100, 2),
+        WeaponRow(4, "Cannon", "Weapon_Cannon_002", 5, 6, 5000, 2300, 2),
+        WeaponRow(5, "Cannon", "Weapon_Cannon_003", 6, 8, 8000, 2500, 2),
     };
 }
 
