@@ -169,6 +169,22 @@ TEST_F(Navigation, AutoBrakingOffKeepsFullSpeedToTheDestination) {
     }
 }
 
+TEST_F(Navigation, TheAgentTurnsItsObjectOnlyWithUpdateRotation) {
+    for (bool turns : {true, false}) {
+        SCOPED_TRACE(turns ? "turning" : "not turning");
+        Load("Field");
+        agent->updateRotation = turns;
+        walker->transform()->SetEulerAngles({0, 180, 0});  // facing -z; the walk goes +z
+        ASSERT_TRUE(agent->SetDestination({-10, 0, 10}));
+        ASSERT_TRUE(RunUntil([&] { return Arrived(); }));
+        EXPECT_LT(Horizontal(walker->transform()->position(), {-10, 0, 10}), 0.05f) << "it walks either way";
+        const float facing = Vector3::Dot(walker->transform()->forward(), {0, 0, 1});
+        if (turns) EXPECT_GT(facing, 0.99f);
+        else EXPECT_LT(facing, -0.999f);
+        path.clear();
+    }
+}
+
 TEST_F(Navigation, DestinationOffTheMeshSteersToTheNearestMeshPoint) {
     Load("Field");
     ASSERT_TRUE(agent->SetDestination({60, 0, 0}));
