@@ -29,9 +29,10 @@ std::vector<Row> Steps(int rows, float priceStep) {
     return out;
 }
 
-AbilityData Ability(int index, const char* name, const char* prefab, const char* picture, float unlock, float cost,
-                    float damage, float range) {
-    AbilityData row;
+// The fields an ability row and an army row share.
+template <class Row>
+Row Item(int index, const char* name, const char* prefab, const char* picture, float unlock, float cost, float damage) {
+    Row row;
     row.index = index;
     row.name = name;
     row.PrefabPath = prefab;
@@ -39,21 +40,19 @@ AbilityData Ability(int index, const char* name, const char* prefab, const char*
     row.UnlockLevel = unlock;
     row.costGold = cost;
     row.damageValue = damage;
+    return row;
+}
+
+AbilityData Ability(int index, const char* name, const char* prefab, const char* picture, float unlock, float cost,
+                    float damage, float range) {
+    AbilityData row = Item<AbilityData>(index, name, prefab, picture, unlock, cost, damage);
     row.damagerange = range;
     return row;
 }
 
 ArmyData Army(int index, const char* name, const char* prefab, const char* picture, float unlock, float cost,
               float damage) {
-    ArmyData row;
-    row.index = index;
-    row.name = name;
-    row.PrefabPath = prefab;
-    row.UIResPath = picture;
-    row.UnlockLevel = unlock;
-    row.costGold = cost;
-    row.damageValue = damage;
-    return row;
+    return Item<ArmyData>(index, name, prefab, picture, unlock, cost, damage);
 }
 
 std::vector<WeaponData> VariantWeapons() {

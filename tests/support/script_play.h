@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ab_test.h"
 #include "core/constant.h"
-#include "core/constant_config.h"
-#include "core/data_manager.h"
-#include "core/krelmo_ad_manager.h"
-#include "core/report_manager.h"
+#include "core/start_scene.h"
 #include "platform/driver/driver.h"
 
 namespace testing_support {
@@ -76,14 +72,7 @@ inline Played PlayToEnd(const pf::RunSettings& s, const std::function<void()>& l
 // Each test starts from the singletons of a fresh launch (a run changes them) and leaves none of its state.
 class ScriptPlayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Constant::ResetForTests();
-        ConstantConfig::ResetForTests();
-        DataManager::ResetForTests();
-        KrelmoAdManager::ResetForTests();
-        ReportManager::ResetForTests();
-        MyDemo::ABTest::ResetForTests();
-    }
+    void SetUp() override { StartScene::ResetRun(); }
     void TearDown() override { Constant::ResetForTests(); }
 };
 
