@@ -4,6 +4,7 @@
 
 #include "battle/anim_play.h"
 #include "battle/level_manager.h"
+#include "battle/units/unit_ui.h"
 #include "platform/registry.h"
 
 using pf::Vector3;
@@ -48,6 +49,30 @@ void BaseUnit::ScheduleSelfBoom(const pf::Template* effect) {
         if (effect) pf::Instantiate(effect, at, pf::Quaternion::identity());
         if (LevelManager* lm = LevelManager::Instance.get())
             lm->BoomCheckUnit(at, u->SelfBoomRange, u->SelfBoomDamage, u->SelfBoom_IsOnlyRoleUnit);
+    });
+}
+
+HpUI* BaseUnit::RevealHitBar() {
+    HpUI* bar = BarOf(HpImg);
+    if (!bar) return nullptr;
+    Show(HpImg, true);
+    Show(bar->aim, false);
+    Show(bar->proground, true);
+    Show(bar->greenPro, true);
+    Show(bar->progress, true);
+    return bar;
+}
+
+void BaseUnit::HideHitBarLater() {
+    StartDelay(1.4f, [self = pf::Handle<BaseUnit>(this)] {
+        BaseUnit* u = self.get();
+        HpUI* b = u ? BarOf(u->HpImg) : nullptr;
+        if (!b) return;  // the bar went with the unit's death
+        Show(b->aim, true);
+        Show(b->proground, false);
+        Show(b->greenPro, false);
+        Show(b->progress, false);
+        Show(u->HpImg, false);
     });
 }
 

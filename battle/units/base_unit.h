@@ -10,6 +10,8 @@
 #include "platform/animator.h"
 #include "platform/object.h"
 
+class HpUI;
+
 class BaseUnit : public pf::Component {
 public:
     pf::Handle<pf::GameObject> HpImg;
@@ -59,6 +61,10 @@ public:
     bool HasClip(const std::string& name) const;
 
 protected:
+    // A hit on the unit's health bar: the bar shows its fill in place of its aim frame; none without a bar.
+    HpUI* RevealHitBar();
+    // 1.4 s later, while the unit and its bar last: the aim frame returns, the fill and the bar hide.
+    void HideHitBarLater();
     // Every unit's animation request: a request for the state already playing is ignored and its completion
     // not run; without the clip the completion runs at once.
     void PlayUnitAnimation(pf::Animator* animator, const std::string& name, const std::string& state,

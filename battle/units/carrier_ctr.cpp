@@ -375,24 +375,9 @@ void CarrierCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool i
     if (Hp <= 0) {
         Die();
     } else if (isWeapon && !perfect) {
-        if (HpUI* bar = BarOf(HpImg)) {
-            Show(HpImg, true);
-            Show(bar->aim, false);
-            Show(bar->proground, true);
-            Show(bar->progress, true);
-            Show(bar->greenPro, true);
+        if (HpUI* bar = RevealHitBar()) {
             bar->ReviseProgress(Hp / TotalHp, h0, Hp, TotalHp);
-            pf::Handle<CarrierCtr> self(this);
-            StartDelay(1.4f, [self] {
-                CarrierCtr* e = self.get();
-                HpUI* b = e ? BarOf(e->HpImg) : nullptr;
-                if (!b) return;
-                Show(b->aim, true);
-                Show(b->proground, false);
-                Show(b->progress, false);
-                Show(b->greenPro, false);
-                Show(e->HpImg, false);
-            });
+            HideHitBarLater();
         }
     }
     if (LevelManager* lm = LevelManager::Instance.get(); lm && lm->CurLevelEnemyNum <= 0)

@@ -137,34 +137,19 @@ void EnemyControl::UpdateMarkers() {
 
 // A hit shows the bar's fill in place of its aim frame; a weapon hit hides it again 1.4 s later.
 void EnemyControl::RevealBar(float oldHp, bool hideLater) {
-    HpUI* bar = BarOf(HpImg);
+    HpUI* bar = RevealHitBar();
     if (!bar) return;
-    const pf::Handle<GameObject> images[] = {bar->proground, bar->greenPro, bar->progress};
-    Show(HpImg, true);
-    Show(bar->aim, false);
-    for (const auto& i : images) Show(i, true);
     if (Constant::Instance().ABVersion == "BaseB") {
         const bool boss = enemyCampType == EnemyCampType::Boss;
         if (enemyCampType == EnemyCampType::Enemy || boss)
-            for (const auto& i : images)
+            for (const pf::Handle<GameObject>& i : {bar->proground, bar->greenPro, bar->progress})
                 if (GameObject* g = i.get()) {
                     g->transform()->SetLocalScale(boss ? Vector3{3, 2, 1} : Vector3{1.5f, 1, 1});
                     g->transform()->SetLocalPosition(boss ? Vector3{0, 120, 0} : Vector3{0, 86, 0});
                 }
     }
     bar->ReviseProgress(Hp / TotalHp, oldHp, Hp, TotalHp);
-    if (!hideLater) return;
-    pf::Handle<EnemyControl> self(this);
-    StartDelay(1.4f, [self] {
-        EnemyControl* e = self.get();
-        HpUI* b = e ? BarOf(e->HpImg) : nullptr;
-        if (!b) return;
-        Show(b->aim, true);
-        Show(b->proground, false);
-        Show(b->greenPro, false);
-        Show(b->progress, false);
-        Show(e->HpImg, false);
-    });
+    if (hideLater) HideHitBarLater();
 }
 
 void EnemyControl::Update() {

@@ -159,24 +159,9 @@ void HostageCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool i
     if (Hp <= 0) {
         Die(pos);
     } else if (isWeapon) {
-        if (HpUI* bar = BarOf(HpImg)) {
-            Show(HpImg, true);
-            Show(bar->aim, false);
-            Show(bar->proground, true);
-            Show(bar->greenPro, true);
-            Show(bar->progress, true);
+        if (HpUI* bar = RevealHitBar()) {
             bar->ReviseProgress(Hp / TotalHp, oldHp, Hp, TotalHp);
-            pf::Handle<HostageCtr> self(this);
-            StartDelay(1.4f, [self] {
-                HostageCtr* h = self.get();
-                HpUI* b = h ? BarOf(h->HpImg) : nullptr;
-                if (!b) return;  // the bar went with the hostage's death
-                Show(b->aim, true);
-                Show(b->proground, false);
-                Show(b->greenPro, false);
-                Show(b->progress, false);
-                Show(h->HpImg, false);
-            });
+            HideHitBarLater();
         }
     }
     if (LevelManager* lm = LevelManager::Instance.get(); lm && lm->CurHostageNum <= 0)
