@@ -5,6 +5,7 @@
 #include "battle/anim_play.h"
 #include "battle/level_manager.h"
 #include "battle/units/unit_ui.h"
+#include "core/constant.h"
 #include "platform/registry.h"
 
 using pf::Vector3;
@@ -50,6 +51,12 @@ void BaseUnit::ScheduleSelfBoom(const pf::Template* effect) {
         if (LevelManager* lm = LevelManager::Instance.get())
             lm->BoomCheckUnit(at, u->SelfBoomRange, u->SelfBoomDamage, u->SelfBoom_IsOnlyRoleUnit);
     });
+}
+
+float BaseUnit::ClampWeaponHit(float damage, float hp, float totalHp) {
+    if (damage >= hp) return damage;
+    const Constant& c = Constant::Instance();
+    return std::max(std::min(damage, c.DamageMaxRatio * totalHp), c.DamageMinRatio * totalHp);
 }
 
 HpUI* BaseUnit::RevealHitBar() {

@@ -57,6 +57,8 @@ public:
     bool CheckDamageValue(pf::Vector3 centerPos);
     // The same test against given world bounds of the hit box (what CheckDamageValue measures).
     bool CheckDamageValueInBounds(pf::Vector3 centerPos, const pf::Bounds& body);
+    // A weapon hit that would not kill is held between DamageMinRatio and DamageMaxRatio of the full hit points.
+    static float ClampWeaponHit(float damage, float hp, float totalHp);
     // Whether the unit's animator has the clip (animNames).
     bool HasClip(const std::string& name) const;
 

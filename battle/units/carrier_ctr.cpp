@@ -367,10 +367,7 @@ void CarrierCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool i
             damage = std::floor(c.OutRangeDamage * damage);
         }
     }
-    if (isWeapon && !perfect && damage < h0) {
-        damage = std::min(damage, c.DamageMaxRatio * TotalHp);
-        damage = std::max(damage, c.DamageMinRatio * TotalHp);
-    }
+    if (isWeapon && !perfect) damage = ClampWeaponHit(damage, h0, TotalHp);
     Hp -= damage;
     if (Hp <= 0) {
         Die();

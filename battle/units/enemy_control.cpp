@@ -421,10 +421,7 @@ void EnemyControl::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool
             if (GameViewUI* hud = Hud()) hud->ShowOutRange();
         }
     }
-    if (isWeapon && !perfect && damage < Hp) {
-        damage = std::min(damage, c.DamageMaxRatio * TotalHp);
-        damage = std::max(damage, c.DamageMinRatio * TotalHp);
-    }
+    if (isWeapon && !perfect) damage = ClampWeaponHit(damage, Hp, TotalHp);
     const float oldHp = Hp;
     Hp -= damage;
     if (Hp <= 0) {

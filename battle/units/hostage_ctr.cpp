@@ -148,12 +148,8 @@ void HostageCtr::Update() {
 void HostageCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool isWeapon) {
     (void)targetpos;
     if (isDeath) return;
-    const Constant& c = Constant::Instance();
     if (ViewManager* vm = ViewManager::instance.get()) vm->ShowTip("Do not shoot hostage!");
-    if (isWeapon && damage < Hp) {
-        damage = std::min(damage, c.DamageMaxRatio * TotalHp);
-        damage = std::max(damage, c.DamageMinRatio * TotalHp);
-    }
+    if (isWeapon) damage = ClampWeaponHit(damage, Hp, TotalHp);
     const float oldHp = Hp;
     Hp -= damage;
     if (Hp <= 0) {
