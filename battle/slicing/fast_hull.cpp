@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 #include "battle/slicing/segment_chain.h"
 #include "battle/slicing/triangulator.h"
@@ -89,6 +91,56 @@ T* Grow(std::vector<T>& list, size_t extra, size_t later) {
     return list.data() + at;
 }
 
+// Room for n more values now and later more after, allocated once.
+template <class T>
+void Reserve(std::vector<T>& list, size_t n, size_t later) {
+    const size_t want = list.size() + n + later;
+    if (list.capacity() >= want) return;
+    std::vector<T> bigger;
+    bigger.reserve(want);
+    Prefault(bigger.data(), bigger.data() + bigger.capacity());
+    bigger.assign(list.begin(), list.end());
+    list.swap(bigger);
+}
+
+// Values made on the fly for vector::insert, which then builds each in place once; resize would zero the list
+// first only for every value to be written again.
+template <class F>
+class Made {
+public:
+    using iterator_category = std::random_access_iterator_tag;  // insert takes the count up front
+    using value_type = std::decay_t<std::invoke_result_t<const F&, size_t>>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = value_type;
+
+    Made(const F& make, size_t k) : make_(&make), k_(k) {}
+    value_type operator*() const { return (*make_)(k_); }
+    value_type operator[](difference_type d) const { return (*make_)(k_ + d); }
+    Made& operator++() { return ++k_, *this; }
+    Made operator++(int) { Made old = *this; ++k_; return old; }
+    Made& operator--() { return --k_, *this; }
+    Made operator--(int) { Made old = *this; --k_; return old; }
+    Made& operator+=(difference_type d) { return k_ += d, *this; }
+    Made& operator-=(difference_type d) { return k_ -= d, *this; }
+    Made operator+(difference_type d) const { return Made(*make_, k_ + d); }
+    Made operator-(difference_type d) const { return Made(*make_, k_ - d); }
+    difference_type operator-(const Made& o) const { return static_cast<difference_type>(k_) - static_cast<difference_type>(o.k_); }
+    auto operator<=>(const Made& o) const { return k_ <=> o.k_; }
+    bool operator==(const Made& o) const { return k_ == o.k_; }
+
+private:
+    const F* make_;
+    size_t k_;
+};
+
+// Appends make(0) .. make(n - 1), with room kept for later more.
+template <class T, class F>
+void Append(std::vector<T>& list, size_t n, size_t later, const F& make) {
+    Reserve(list, n, later);
+    list.insert(list.end(), Made<F>(make, 0), Made<F>(make, n));
+}
+
 }  // namespace
 
 FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c) {
@@ -106,8 +158,126 @@ FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c) {
 void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
     edge.clear();
     const int vertexCount = static_cast<int>(vertices.size());
-    std::vector<unsigned char> positive(vertexCount);
+    const auto positive = std::make_unique_for_overwrite<unsigned char[]>(vertexCount);
     for (int i = 0; i < vertexCount; ++i) positive[i] = plane.PointInPlane(vertices[i]);
+    // Each attribute either missing or on every vertex (any mesh the engine draws): every copied corner and every
+    // split triangle carries the same attributes, so each list of a half can be written in one pass.
+    auto whole = [vertexCount](size_t size) { return size == 0 || size >= static_cast<size_t>(vertexCount); };
+    if (whole(uv.size()) && whole(normals.size()) && whole(tangents.size())) SplitWhole(plane, positive.get(), a, b);
+    else SplitRagged(plane, positive.get(), a, b);
+    if (IsFillCut) FillCut(a, b, plane.Normals);
+}
+
+// Where each value of a half comes from, found first: a source corner, or a point of a split triangle, written
+// once the lists stand.
+void FastHull::SplitWhole(const Plane& plane, const unsigned char* positive, FastHull& a, FastHull& b) {
+    const int vertexCount = static_cast<int>(vertices.size());
+    const size_t triangleEnd = indices.size() - indices.size() % 3;
+    auto valid = [vertexCount](int i0, int i1, int i2) {
+        // A corrupt index would read past the vertex list.
+        return i0 >= 0 && i1 >= 0 && i2 >= 0 && i0 < vertexCount && i1 < vertexCount && i2 < vertexCount;
+    };
+    size_t countA = 0, countB = 0, cuts = 0;
+    for (size_t t = 0; t < triangleEnd; t += 3) {
+        const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+        if (!valid(i0, i1, i2)) continue;
+        const int up = positive[i0] + positive[i1] + positive[i2];
+        if (up == 3) countA += 3;
+        else if (up == 0) countB += 3;
+        else {
+            // The lone corner is positive when one corner is; its half gets one triangle, the other two.
+            countA += up == 1 ? 3 : 6;
+            countB += up == 1 ? 6 : 3;
+            ++cuts;
+        }
+    }
+
+    struct Cut {
+        int c0, c1, c2;  // the lone corner first, winding kept
+        bool lonePositive;
+        size_t top, other;  // where its values start in the runs of its two halves
+    };
+    std::vector<Cut> cutList;
+    cutList.reserve(cuts);
+    // A split triangle's places name corner 0 for now: any valid corner will do, they are overwritten.
+    const auto fromA = std::make_unique_for_overwrite<int[]>(countA);
+    const auto fromB = std::make_unique_for_overwrite<int[]>(countB);
+    size_t na = 0, nb = 0;
+    for (size_t t = 0; t < triangleEnd; t += 3) {
+        const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+        if (!valid(i0, i1, i2)) continue;
+        const bool p0 = positive[i0], p1 = positive[i1], p2 = positive[i2];
+        if (p0 && p1 && p2) {
+            fromA[na++] = i0, fromA[na++] = i1, fromA[na++] = i2;
+        } else if (!p0 && !p1 && !p2) {
+            fromB[nb++] = i0, fromB[nb++] = i1, fromB[nb++] = i2;
+        } else {
+            Cut cut{};
+            if (p1 == p2) cut = {i0, i1, i2, p0, 0, 0};
+            else if (p0 == p2) cut = {i1, i2, i0, p1, 0, 0};
+            else cut = {i2, i0, i1, p2, 0, 0};
+            size_t& top = cut.lonePositive ? na : nb;
+            size_t& other = cut.lonePositive ? nb : na;
+            int* const topFrom = cut.lonePositive ? fromA.get() : fromB.get();
+            int* const otherFrom = cut.lonePositive ? fromB.get() : fromA.get();
+            cut.top = top;
+            cut.other = other;
+            std::fill_n(topFrom + top, 3, i0);
+            std::fill_n(otherFrom + other, 6, i0);
+            top += 3;
+            other += 6;
+            cutList.push_back(cut);
+        }
+    }
+
+    // Each list of each half written once, in order, with room for the cap.
+    struct Base {
+        size_t vertex, uv, normal, tangent;
+    };
+    auto fill = [this, cuts](FastHull& half, const int* from, size_t n) {
+        const Base base{half.vertices.size(), half.uv.size(), half.normals.size(), half.tangents.size()};
+        const int next = static_cast<int>(half.vertices.size());
+        Append(half.vertices, n, cuts, [&](size_t k) { return vertices[from[k]]; });
+        Append(half.indices, n, 6 * cuts, [next](size_t k) { return next + static_cast<int>(k); });
+        if (!uv.empty()) Append(half.uv, n, cuts, [&](size_t k) { return uv[from[k]]; });
+        if (!normals.empty()) Append(half.normals, n, cuts, [&](size_t k) { return normals[from[k]]; });
+        if (!tangents.empty()) Append(half.tangents, n, cuts, [&](size_t k) { return tangents[from[k]]; });
+        return base;
+    };
+    const Base baseA = fill(a, fromA.get(), countA), baseB = fill(b, fromB.get(), countB);
+
+    edge.reserve(2 * cuts);
+    for (const Cut& cut : cutList) {
+        const CutPoints at = Cutting(plane, cut.c0, cut.c1, cut.c2);
+        FastHull& top = cut.lonePositive ? a : b;
+        FastHull& other = cut.lonePositive ? b : a;
+        const Base& topBase = cut.lonePositive ? baseA : baseB;
+        const Base& otherBase = cut.lonePositive ? baseB : baseA;
+        // Top (c0, p1, p2); other (p1, c1, c2) and (c2, p2, p1), each attribute the same way as the positions.
+        auto place = [&](const auto& source, auto& toTop, size_t topAt, auto& toOther, size_t otherAt, auto v0,
+                         auto v1, auto v2, auto q1, auto q2) {
+            if (source.empty()) return;
+            auto* t = toTop.data() + topAt + cut.top;
+            auto* o = toOther.data() + otherAt + cut.other;
+            t[0] = v0, t[1] = q1, t[2] = q2;
+            o[0] = q1, o[1] = v1, o[2] = v2, o[3] = v2, o[4] = q2, o[5] = q1;
+        };
+        place(vertices, top.vertices, topBase.vertex, other.vertices, otherBase.vertex, vertices[cut.c0],
+              vertices[cut.c1], vertices[cut.c2], at.p1, at.p2);
+        auto carry = [&](const auto& source, auto& toTop, size_t topAt, auto& toOther, size_t otherAt) {
+            if (source.empty()) return;
+            const auto a0 = source[cut.c0], a1 = source[cut.c1], a2 = source[cut.c2];
+            place(source, toTop, topAt, toOther, otherAt, a0, a1, a2, Along(a0, a1, at.t1), Along(a0, a2, at.t2));
+        };
+        carry(uv, top.uv, topBase.uv, other.uv, otherBase.uv);
+        carry(tangents, top.tangents, topBase.tangent, other.tangents, otherBase.tangent);
+        carry(normals, top.normals, topBase.normal, other.normals, otherBase.normal);
+        AddCutSegment(at, cut.lonePositive);
+    }
+}
+
+void FastHull::SplitRagged(const Plane& plane, const unsigned char* positive, FastHull& a, FastHull& b) {
+    const int vertexCount = static_cast<int>(vertices.size());
     const int uvSize = static_cast<int>(uv.size()), normalSize = static_cast<int>(normals.size()),
               tangentSize = static_cast<int>(tangents.size());
     const size_t triangleEnd = indices.size() - indices.size() % 3;
@@ -164,7 +334,6 @@ void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
         }
     }
 
-    if (IsFillCut) FillCut(a, b, plane.Normals);
 }
 
 void FastHull::CopyTriangle(Cursor& cur, int i0, int i1, int i2) const {
@@ -183,14 +352,29 @@ void FastHull::CopyTriangle(Cursor& cur, int i0, int i1, int i2) const {
         if (c < tangentSize) *cur.tangent++ = tangents[c];
 }
 
-void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top, Cursor& other, int c0, int c1,
-                             int c2) {
+FastHull::CutPoints FastHull::Cutting(const Plane& plane, int c0, int c1, int c2) const {
     const Vector3 n = plane.Normals;
     const Vector3 v0 = vertices[c0], v1 = vertices[c1], v2 = vertices[c2];
     const float toPlane = Vector3::Dot(plane.Point - v0, n);
-    const float t1 = CutParameter(toPlane, Vector3::Dot(v1 - v0, n));
-    const float t2 = CutParameter(toPlane, Vector3::Dot(v2 - v0, n));
-    const Vector3 p1 = Along(v0, v1, t1), p2 = Along(v0, v2, t2);
+    CutPoints at;
+    at.t1 = CutParameter(toPlane, Vector3::Dot(v1 - v0, n));
+    at.t2 = CutParameter(toPlane, Vector3::Dot(v2 - v0, n));
+    at.p1 = Along(v0, v1, at.t1);
+    at.p2 = Along(v0, v2, at.t2);
+    return at;
+}
+
+void FastHull::AddCutSegment(const CutPoints& at, bool lonePositive) {
+    if ((at.p1 - at.p2).sqrMagnitude() < kDegenerate) return;
+    if (lonePositive) edge.insert(edge.end(), {at.p1, at.p2});
+    else edge.insert(edge.end(), {at.p2, at.p1});
+}
+
+void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top, Cursor& other, int c0, int c1,
+                             int c2) {
+    const CutPoints at = Cutting(plane, c0, c1, c2);
+    const Vector3 v0 = vertices[c0], v1 = vertices[c1], v2 = vertices[c2], p1 = at.p1, p2 = at.p2;
+    const float t1 = at.t1, t2 = at.t2;
 
     // Top (c0, p1, p2); other (p1, c1, c2) and (c2, p2, p1).
     auto put = [](auto*& at, std::initializer_list<std::remove_reference_t<decltype(*at)>> values) {
@@ -213,11 +397,7 @@ void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top,
     carry(uv, top.uv, other.uv);
     carry(tangents, top.tangent, other.tangent);
     carry(normals, top.normal, other.normal);
-
-    if ((p1 - p2).sqrMagnitude() >= kDegenerate) {
-        if (lonePositive) edge.insert(edge.end(), {p1, p2});
-        else edge.insert(edge.end(), {p2, p1});
-    }
+    AddCutSegment(at, lonePositive);
 }
 
 void FastHull::FillCut(FastHull& a, FastHull& b, Vector3 normal) {
