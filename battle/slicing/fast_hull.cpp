@@ -177,17 +177,25 @@ void FastHull::SplitWhole(const Plane& plane, const unsigned char* positive, Fas
         // A corrupt index would read past the vertex list.
         return i0 >= 0 && i1 >= 0 && i2 >= 0 && i0 < vertexCount && i1 < vertexCount && i2 < vertexCount;
     };
+    // Per triangle, its corners on the positive side (kSkip for a corrupt one), so the second pass reads no flags.
+    constexpr unsigned char kSkip = 4;
+    const size_t triangleCount = triangleEnd / 3;
+    const auto up = std::make_unique_for_overwrite<unsigned char[]>(triangleCount);
     size_t countA = 0, countB = 0, cuts = 0;
-    for (size_t t = 0; t < triangleEnd; t += 3) {
-        const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
-        if (!valid(i0, i1, i2)) continue;
-        const int up = positive[i0] + positive[i1] + positive[i2];
-        if (up == 3) countA += 3;
-        else if (up == 0) countB += 3;
+    for (size_t t = 0; t < triangleCount; ++t) {
+        const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+        if (!valid(i0, i1, i2)) {
+            up[t] = kSkip;
+            continue;
+        }
+        const int n = positive[i0] + positive[i1] + positive[i2];
+        up[t] = static_cast<unsigned char>(n);
+        if (n == 3) countA += 3;
+        else if (n == 0) countB += 3;
         else {
             // The lone corner is positive when one corner is; its half gets one triangle, the other two.
-            countA += up == 1 ? 3 : 6;
-            countB += up == 1 ? 6 : 3;
+            countA += n == 1 ? 3 : 6;
+            countB += n == 1 ? 6 : 3;
             ++cuts;
         }
     }
@@ -199,19 +207,22 @@ void FastHull::SplitWhole(const Plane& plane, const unsigned char* positive, Fas
     };
     std::vector<Cut> cutList;
     cutList.reserve(cuts);
-    // A split triangle's places name corner 0 for now: any valid corner will do, they are overwritten.
+    // A split triangle's places name one of its corners for now: they are overwritten below.
     const auto fromA = std::make_unique_for_overwrite<int[]>(countA);
     const auto fromB = std::make_unique_for_overwrite<int[]>(countB);
     size_t na = 0, nb = 0;
-    for (size_t t = 0; t < triangleEnd; t += 3) {
-        const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
-        if (!valid(i0, i1, i2)) continue;
-        const bool p0 = positive[i0], p1 = positive[i1], p2 = positive[i2];
-        if (p0 && p1 && p2) {
-            fromA[na++] = i0, fromA[na++] = i1, fromA[na++] = i2;
-        } else if (!p0 && !p1 && !p2) {
-            fromB[nb++] = i0, fromB[nb++] = i1, fromB[nb++] = i2;
+    for (size_t t = 0; t < triangleCount; ++t) {
+        const unsigned char n = up[t];
+        if (n == kSkip) continue;
+        const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+        if (n == 3) {
+            fromA[na] = i0, fromA[na + 1] = i1, fromA[na + 2] = i2;
+            na += 3;
+        } else if (n == 0) {
+            fromB[nb] = i0, fromB[nb + 1] = i1, fromB[nb + 2] = i2;
+            nb += 3;
         } else {
+            const bool p0 = positive[i0], p1 = positive[i1], p2 = positive[i2];
             Cut cut{};
             if (p1 == p2) cut = {i0, i1, i2, p0, 0, 0};
             else if (p0 == p2) cut = {i1, i2, i0, p1, 0, 0};

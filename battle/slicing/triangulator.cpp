@@ -1,6 +1,7 @@
 #include "battle/slicing/triangulator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "battle/slicing/tools.h"
@@ -108,10 +109,13 @@ bool Triangulator::Overlaps(int loop, int a, int b, int c) const {
     lo = lo - Vector3(slack, slack, slack);
     hi = hi + Vector3(slack, slack, slack);
     const std::vector<int>& l = loops[loop];
-    const std::vector<unsigned char>& concave = concavities[loop];
-    for (size_t k = 0; k < l.size(); ++k) {
-        if (!concave[k]) continue;
-        const int p = edges[l[k] + 1];
+    // Only concave corners can lie inside an ear, and a cap outline has few: skip to each by its flag (1).
+    const unsigned char* const flags = concavities[loop].data();
+    const unsigned char* const end = flags + l.size();
+    for (const unsigned char* at = flags; at < end; ++at) {
+        at = static_cast<const unsigned char*>(std::memchr(at, 1, static_cast<size_t>(end - at)));
+        if (!at) break;
+        const int p = edges[l[at - flags] + 1];
         const Vector3 pp = points[p];
         if (pp.x < lo.x || pp.x > hi.x || pp.y < lo.y || pp.y > hi.y || pp.z < lo.z || pp.z > hi.z) continue;
         if (p == a || p == b || p == c || pp == pa || pp == pb || pp == pc) continue;

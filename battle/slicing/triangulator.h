@@ -43,7 +43,7 @@ private:
     std::vector<int> triangles;
     std::vector<int> triangleEdges;
     std::vector<std::vector<int>> loops;
-    std::vector<std::vector<unsigned char>> concavities;  // bools; bytes keep erase and insert cheap
+    std::vector<std::vector<unsigned char>> concavities;  // 0 or 1 (searched for by memchr); bytes keep erase cheap
     std::vector<int> duplicateEdges;
     pf::Vector3 planeNormal;
     int originalEdgeCount = 0;
