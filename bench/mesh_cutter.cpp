@@ -88,15 +88,17 @@ void BM_CutSphere(benchmark::State& state) {
 }
 BENCHMARK(BM_CutSphere)->Arg(1024)->Arg(16384)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Fresh memory, as in play where each cut runs on a worker thread of its own: before each sample the heap is set
-// to glibc's default thresholds (fixed at 128 KB, so every output list of the cut is a mapping of its own, given
-// back when freed) and every arena hands its free pages back to the system (malloc_trim); then a new thread,
-// started as SlicingManage::Split starts one, makes the cut. That thread times the cut alone with the same clock
-// as above (its start-up is in the 16-task wall figure) and counts the page faults it took, so every page the
-// cut writes is one it faulted in. The source hull was built beforehand, as a task's is on the main thread.
+// Fresh memory, as for a cut on a worker whose heap has never been written: every list of 128 KB or more (glibc's
+// default threshold, held fixed) is a mapping of its own, given back when freed, and the heap gives every free page
+// back at once (no trim threshold, no top pad), so the next sample finds none resident; malloc_trim before each
+// sample empties what is left. Then a new thread, started as SlicingManage::Split starts one, makes the cut. That
+// thread times the cut alone, with the same clock as above (its start-up is in the 16-task wall figure), and counts
+// the page faults it took: about one for each 4 KB of output. The source hull was built beforehand, as a task's
+// is on the main thread.
 void BM_CutSphereFreshWorker(benchmark::State& state) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 0);
+    mallopt(M_TOP_PAD, 0);
     const auto mesh = Sphere(static_cast<int>(state.range(0)));
     FastHull hull(mesh);
     const Plane plane(kNormal, Vector3::zero());
@@ -119,6 +121,7 @@ void BM_CutSphereFreshWorker(benchmark::State& state) {
         worker.join();
         state.SetIterationTime(seconds);
     }
+    mallopt(M_TOP_PAD, 128 * 1024);
     KeepFreedMemory();
     state.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
     state.counters["output_kb"] = static_cast<double>(bytes) / 1024.0;
