@@ -58,8 +58,8 @@ struct FastHull::Cursor {
 
 namespace {
 
-// A cut writes megabytes into freshly allocated lists; faulting their pages in one call instead of one trap per
-// page is most of a cut on fresh memory. Best effort: where the kernel cannot, the pages fault as they are written.
+// On fresh memory most of a cut is the system faulting in the pages of its output; one call per list costs less than
+// a trap per page. Best effort: where the kernel cannot, the pages fault as they are written.
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -134,13 +134,6 @@ private:
     size_t k_;
 };
 
-// Appends make(0) .. make(n - 1), with room kept for later more.
-template <class T, class F>
-void Append(std::vector<T>& list, size_t n, size_t later, const F& make) {
-    Reserve(list, n, later);
-    list.insert(list.end(), Made<F>(make, 0), Made<F>(make, n));
-}
-
 }  // namespace
 
 FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c) {
@@ -168,18 +161,17 @@ void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
     if (IsFillCut) FillCut(a, b, plane.Normals);
 }
 
-// Where each value of a half comes from, found first: a source corner, or a point of a split triangle, written
-// once the lists stand.
+// Where each value of a half comes from is found first, a run of triangles at a time: a source corner, or a point
+// of a split triangle, written once the run's values stand. The run's scratch stays small and warm.
 void FastHull::SplitWhole(const Plane& plane, const unsigned char* positive, FastHull& a, FastHull& b) {
     const int vertexCount = static_cast<int>(vertices.size());
-    const size_t triangleEnd = indices.size() - indices.size() % 3;
+    const size_t triangleCount = indices.size() / 3;
     auto valid = [vertexCount](int i0, int i1, int i2) {
         // A corrupt index would read past the vertex list.
         return i0 >= 0 && i1 >= 0 && i2 >= 0 && i0 < vertexCount && i1 < vertexCount && i2 < vertexCount;
     };
     // Per triangle, its corners on the positive side (kSkip for a corrupt one), so the second pass reads no flags.
     constexpr unsigned char kSkip = 4;
-    const size_t triangleCount = triangleEnd / 3;
     const auto up = std::make_unique_for_overwrite<unsigned char[]>(triangleCount);
     size_t countA = 0, countB = 0, cuts = 0;
     for (size_t t = 0; t < triangleCount; ++t) {
@@ -200,90 +192,109 @@ void FastHull::SplitWhole(const Plane& plane, const unsigned char* positive, Fas
         }
     }
 
-    struct Cut {
-        int c0, c1, c2;  // the lone corner first, winding kept
-        bool lonePositive;
-        size_t top, other;  // where its values start in the runs of its two halves
-    };
-    std::vector<Cut> cutList;
-    cutList.reserve(cuts);
-    // A split triangle's places name one of its corners for now: they are overwritten below.
-    const auto fromA = std::make_unique_for_overwrite<int[]>(countA);
-    const auto fromB = std::make_unique_for_overwrite<int[]>(countB);
-    size_t na = 0, nb = 0;
-    for (size_t t = 0; t < triangleCount; ++t) {
-        const unsigned char n = up[t];
-        if (n == kSkip) continue;
-        const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
-        if (n == 3) {
-            fromA[na] = i0, fromA[na + 1] = i1, fromA[na + 2] = i2;
-            na += 3;
-        } else if (n == 0) {
-            fromB[nb] = i0, fromB[nb + 1] = i1, fromB[nb + 2] = i2;
-            nb += 3;
-        } else {
-            const bool p0 = positive[i0], p1 = positive[i1], p2 = positive[i2];
-            Cut cut{};
-            if (p1 == p2) cut = {i0, i1, i2, p0, 0, 0};
-            else if (p0 == p2) cut = {i1, i2, i0, p1, 0, 0};
-            else cut = {i2, i0, i1, p2, 0, 0};
-            size_t& top = cut.lonePositive ? na : nb;
-            size_t& other = cut.lonePositive ? nb : na;
-            int* const topFrom = cut.lonePositive ? fromA.get() : fromB.get();
-            int* const otherFrom = cut.lonePositive ? fromB.get() : fromA.get();
-            cut.top = top;
-            cut.other = other;
-            std::fill_n(topFrom + top, 3, i0);
-            std::fill_n(otherFrom + other, 6, i0);
-            top += 3;
-            other += 6;
-            cutList.push_back(cut);
-        }
-    }
-
-    // Each list of each half written once, in order, with room for the cap.
+    // Every list sized once, with room for the cap.
     struct Base {
         size_t vertex, uv, normal, tangent;
     };
-    auto fill = [this, cuts](FastHull& half, const int* from, size_t n) {
+    auto open = [this, cuts](FastHull& half, size_t n) {
         const Base base{half.vertices.size(), half.uv.size(), half.normals.size(), half.tangents.size()};
-        const int next = static_cast<int>(half.vertices.size());
-        Append(half.vertices, n, cuts, [&](size_t k) { return vertices[from[k]]; });
-        Append(half.indices, n, 6 * cuts, [next](size_t k) { return next + static_cast<int>(k); });
-        if (!uv.empty()) Append(half.uv, n, cuts, [&](size_t k) { return uv[from[k]]; });
-        if (!normals.empty()) Append(half.normals, n, cuts, [&](size_t k) { return normals[from[k]]; });
-        if (!tangents.empty()) Append(half.tangents, n, cuts, [&](size_t k) { return tangents[from[k]]; });
+        Reserve(half.vertices, n, cuts);
+        Reserve(half.indices, n, 6 * cuts);
+        if (!uv.empty()) Reserve(half.uv, n, cuts);
+        if (!normals.empty()) Reserve(half.normals, n, cuts);
+        if (!tangents.empty()) Reserve(half.tangents, n, cuts);
         return base;
     };
-    const Base baseA = fill(a, fromA.get(), countA), baseB = fill(b, fromB.get(), countB);
-
+    const Base baseA = open(a, countA), baseB = open(b, countB);
     edge.reserve(2 * cuts);
-    for (const Cut& cut : cutList) {
-        const CutPoints at = Cutting(plane, cut.c0, cut.c1, cut.c2);
-        FastHull& top = cut.lonePositive ? a : b;
-        FastHull& other = cut.lonePositive ? b : a;
-        const Base& topBase = cut.lonePositive ? baseA : baseB;
-        const Base& otherBase = cut.lonePositive ? baseB : baseA;
-        // Top (c0, p1, p2); other (p1, c1, c2) and (c2, p2, p1), each attribute the same way as the positions.
-        auto place = [&](const auto& source, auto& toTop, size_t topAt, auto& toOther, size_t otherAt, auto v0,
-                         auto v1, auto v2, auto q1, auto q2) {
-            if (source.empty()) return;
-            auto* t = toTop.data() + topAt + cut.top;
-            auto* o = toOther.data() + otherAt + cut.other;
-            t[0] = v0, t[1] = q1, t[2] = q2;
-            o[0] = q1, o[1] = v1, o[2] = v2, o[3] = v2, o[4] = q2, o[5] = q1;
+
+    struct Cut {
+        int c0, c1, c2;  // the lone corner first, winding kept
+        bool lonePositive;
+        size_t top, other;  // where its values start in its two halves, counted from the half's base
+    };
+    constexpr size_t kRun = 1024;  // triangles; at most 6 values each per half
+    const auto fromA = std::make_unique_for_overwrite<int[]>(std::min(6 * kRun, countA));
+    const auto fromB = std::make_unique_for_overwrite<int[]>(std::min(6 * kRun, countB));
+    std::vector<Cut> runCuts;
+    runCuts.reserve(std::min(kRun, cuts));
+    size_t na = 0, nb = 0;  // values given to each half so far
+
+    auto append = [this](FastHull& half, const int* from, size_t n) {
+        auto put = [n](auto& list, const auto& make) {
+            using F = std::decay_t<decltype(make)>;
+            list.insert(list.end(), Made<F>(make, 0), Made<F>(make, n));
         };
-        place(vertices, top.vertices, topBase.vertex, other.vertices, otherBase.vertex, vertices[cut.c0],
-              vertices[cut.c1], vertices[cut.c2], at.p1, at.p2);
-        auto carry = [&](const auto& source, auto& toTop, size_t topAt, auto& toOther, size_t otherAt) {
-            if (source.empty()) return;
-            const auto a0 = source[cut.c0], a1 = source[cut.c1], a2 = source[cut.c2];
-            place(source, toTop, topAt, toOther, otherAt, a0, a1, a2, Along(a0, a1, at.t1), Along(a0, a2, at.t2));
-        };
-        carry(uv, top.uv, topBase.uv, other.uv, otherBase.uv);
-        carry(tangents, top.tangents, topBase.tangent, other.tangents, otherBase.tangent);
-        carry(normals, top.normals, topBase.normal, other.normals, otherBase.normal);
-        AddCutSegment(at, cut.lonePositive);
+        const int next = static_cast<int>(half.vertices.size());
+        put(half.vertices, [&](size_t k) { return vertices[from[k]]; });
+        put(half.indices, [next](size_t k) { return next + static_cast<int>(k); });
+        if (!uv.empty()) put(half.uv, [&](size_t k) { return uv[from[k]]; });
+        if (!normals.empty()) put(half.normals, [&](size_t k) { return normals[from[k]]; });
+        if (!tangents.empty()) put(half.tangents, [&](size_t k) { return tangents[from[k]]; });
+    };
+
+    for (size_t first = 0; first < triangleCount; first += kRun) {
+        const size_t last = std::min(first + kRun, triangleCount);
+        const size_t startA = na, startB = nb;
+        runCuts.clear();
+        for (size_t t = first; t < last; ++t) {
+            const unsigned char n = up[t];
+            if (n == kSkip) continue;
+            const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+            if (n == 3) {
+                int* const to = fromA.get() + (na - startA);
+                to[0] = i0, to[1] = i1, to[2] = i2;
+                na += 3;
+            } else if (n == 0) {
+                int* const to = fromB.get() + (nb - startB);
+                to[0] = i0, to[1] = i1, to[2] = i2;
+                nb += 3;
+            } else {
+                const bool p0 = positive[i0], p1 = positive[i1], p2 = positive[i2];
+                Cut cut{};
+                if (p1 == p2) cut = {i0, i1, i2, p0, 0, 0};
+                else if (p0 == p2) cut = {i1, i2, i0, p1, 0, 0};
+                else cut = {i2, i0, i1, p2, 0, 0};
+                // Its places name one of its corners for now: they are overwritten below.
+                const size_t inA = cut.lonePositive ? 3 : 6, inB = cut.lonePositive ? 6 : 3;
+                std::fill_n(fromA.get() + (na - startA), inA, i0);
+                std::fill_n(fromB.get() + (nb - startB), inB, i0);
+                cut.top = cut.lonePositive ? na : nb;
+                cut.other = cut.lonePositive ? nb : na;
+                na += inA;
+                nb += inB;
+                runCuts.push_back(cut);
+            }
+        }
+        append(a, fromA.get(), na - startA);
+        append(b, fromB.get(), nb - startB);
+
+        for (const Cut& cut : runCuts) {
+            const CutPoints at = Cutting(plane, cut.c0, cut.c1, cut.c2);
+            FastHull& top = cut.lonePositive ? a : b;
+            FastHull& other = cut.lonePositive ? b : a;
+            const Base& topBase = cut.lonePositive ? baseA : baseB;
+            const Base& otherBase = cut.lonePositive ? baseB : baseA;
+            // Top (c0, p1, p2); other (p1, c1, c2) and (c2, p2, p1), each attribute the same way as the positions.
+            auto place = [&](auto& toTop, size_t topAt, auto& toOther, size_t otherAt, auto v0, auto v1, auto v2,
+                             auto q1, auto q2) {
+                auto* t = toTop.data() + topAt + cut.top;
+                auto* o = toOther.data() + otherAt + cut.other;
+                t[0] = v0, t[1] = q1, t[2] = q2;
+                o[0] = q1, o[1] = v1, o[2] = v2, o[3] = v2, o[4] = q2, o[5] = q1;
+            };
+            place(top.vertices, topBase.vertex, other.vertices, otherBase.vertex, vertices[cut.c0],
+                  vertices[cut.c1], vertices[cut.c2], at.p1, at.p2);
+            auto carry = [&](const auto& source, auto& toTop, size_t topAt, auto& toOther, size_t otherAt) {
+                if (source.empty()) return;
+                const auto a0 = source[cut.c0], a1 = source[cut.c1], a2 = source[cut.c2];
+                place(toTop, topAt, toOther, otherAt, a0, a1, a2, Along(a0, a1, at.t1), Along(a0, a2, at.t2));
+            };
+            carry(uv, top.uv, topBase.uv, other.uv, otherBase.uv);
+            carry(tangents, top.tangents, topBase.tangent, other.tangents, otherBase.tangent);
+            carry(normals, top.normals, topBase.normal, other.normals, otherBase.normal);
+            AddCutSegment(at, cut.lonePositive);
+        }
     }
 }
 
