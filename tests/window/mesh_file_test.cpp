@@ -28,11 +28,11 @@ TEST(MeshFiles, UnitTemplatesDrawTheGeneratedModelsSharedBetweenCopies) {
         const char* mesh;
         float reach = 1.05f;  // how far past the unit box of the old shape the model may reach
     } cases[] = {{"Prefabs/Unit/Tank", "Body", "Meshes/Tank/Hull"},
-                 {"Prefabs/Unit/Tank", "Body/Turret", "Meshes/Tank/Turret"},
-                 {"Prefabs/Unit/Tank", "Body/Barrel", "Meshes/Tank/Barrel"},
+                 {"Prefabs/Unit/Tank", "TurretMount/Turret", "Meshes/Tank/Turret"},
+                 {"Prefabs/Unit/Tank", "TurretMount/Barrel", "Meshes/Tank/Barrel"},
                  {"Prefabs/Unit/Tank", "Body/TrackL", "Meshes/Tank/Track"},
                  {"Prefabs/Unit/FriendTank", "Body/TrackR", "Meshes/Tank/Track"},
-                 {"Prefabs/Unit/Boss", "Body/Turret", "Meshes/Tank/Turret"},
+                 {"Prefabs/Unit/Boss", "TurretMount/Turret", "Meshes/Tank/Turret"},
                  {"Prefabs/Unit/Soldier", "Body/Model", "Meshes/Soldier/Body"},
                  {"Prefabs/Unit/Soldier", "Body/Model/Head", "Meshes/Soldier/Head"},
                  {"Prefabs/Unit/Soldier", "Body/Model/Helmet", "Meshes/Soldier/Helmet"},
