@@ -14,6 +14,7 @@ def tank():
     hull.box((-1.5, 0.1, -2.5), (1.5, 0.2, 2.45))  # fenders over the tracks
     hull.box((-0.9, 0.45, -2.2), (0.9, 0.55, -1.2))  # engine deck
     hull.write("Tank/Hull", (0, 0, 0), body)
+    hull.write("Tank/RewardHull", (0, 0, 0), (3.0, 1.0, 5.0))  # the reward stage's tank, pivot 1 m up too
 
     track = Part()
     # a 0.45 m wide band with rounded ends, road wheels showing on both faces
@@ -25,6 +26,7 @@ def tank():
     for k in range(5):
         track.cylinder((0, -0.08, -1.9 + k * 0.95), 0.3, 0.44, axis=0, segments=10)
     track.write("Tank/Track", (0, 0, 0), (0.45, 0.9, 5.1))
+    track.write("Tank/RewardTrack", (0, 0, 0), (0.5, 0.9, 5.2))
 
     turret = Part()
     # seen from above (x, z), narrowing toward the front; then a cupola and the gun mantlet
@@ -33,6 +35,7 @@ def tank():
     turret.cylinder((0.32, 0.28, -0.35), 0.24, 0.2, segments=10)
     turret.box((-0.28, -0.35, 0.7), (0.28, 0.1, 0.95))
     turret.write("Tank/Turret", (0, 0, 0), (1.65, 0.9, 2.0))
+    turret.write("Tank/RewardTurret", (0, -0.25, 0), (1.9, 0.7, 2.2))  # its pivot is 0.25 m lower
 
     barrel = Part()
     # drawn in the cylinder's space: 2.8 m long along its y, 0.24 m across; muzzle brake at +y
