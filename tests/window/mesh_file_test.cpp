@@ -52,6 +52,8 @@ TEST(MeshFiles, UnitTemplatesDrawTheGeneratedModelsSharedBetweenCopies) {
                  {"Prefabs/Unit/Helicopter", "TailRotor", "Meshes/Helicopter/TailRotor", 3.1f},
                  {"Prefabs/Unit/ArmyAircraftUnit", "Body", "Meshes/Army/Aircraft", 1.2f},
                  {"Prefabs/Unit/ArmyArmedUnit", "TurretMount/Barrel", "Meshes/Tank/Barrel"},
+                 {"Prefabs/Unit/ArmyArmedUnit", "Body/TrackL", "Meshes/Army/ArmedWheels"},
+                 {"Prefabs/RewardStage/Tank", "Model/Turret/Look", "Meshes/Tank/RewardTurret"},
                  {"Prefabs/TanqueAbramsMarron", "Body", "Meshes/Tank/Hull"},
                  {"Prefabs/TanqueAbramsMarron", "TurretMount/Turret", "Meshes/Tank/Turret"},
                  {"Prefabs/Unit/Carrier", "Hull/Chassis", "Meshes/Carrier/Chassis"},

@@ -1,5 +1,6 @@
-"""Wheeled launchers: the shell-intercepting carrier, the called-in rocket truck and the enemy's rocket truck.
-Each part is modelled in metres round its object's pivot and written in that object's space."""
+"""Wheeled machines: the shell-intercepting carrier, the called-in rocket truck, the enemy's rocket truck and
+the army's armed car. Each part is modelled in metres round its object's pivot and written in that object's
+space."""
 from make_meshes import Part
 
 
@@ -7,7 +8,7 @@ def wheel_set(part, xs, zs, y, radius, width, segments=10):
     for x in xs:
         for z in zs:
             part.cylinder((x, y, z), radius, width, axis=0, segments=segments)
-            part.cylinder((x + (0.02 if x > 0 else -0.02), y, z), radius * 0.45, width, axis=0, segments=6)  # hub
+            part.cylinder((x, y, z), radius * 0.45, width * 1.15, axis=0, segments=6)  # hub
 
 
 def tube_pack(part, cols, rows, pitch_x, pitch_y, radius, length):
@@ -106,4 +107,13 @@ def enemy_rocket_truck():
     rack.write("Truck/SmallRack", (0, 0, 0), (1.7, 0.75, 2.0))
 
 
-MODELS = (carrier, rocket_truck, enemy_rocket_truck)
+
+def armed_car():
+    # The army's armed unit runs on wheels where the tank has tracks: each side's set is drawn in the space
+    # of the track it replaces, 0.33 x 0.72 x 4.08 m round its centre.
+    wheels = Part()
+    wheel_set(wheels, (0.0,), (-1.4, -0.47, 0.47, 1.4), 0.0, 0.36, 0.3)
+    wheels.write("Army/ArmedWheels", (0, 0, 0), (0.33, 0.72, 4.08))
+
+
+MODELS = (carrier, rocket_truck, enemy_rocket_truck, armed_car)
