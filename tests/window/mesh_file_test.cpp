@@ -54,6 +54,7 @@ TEST(MeshFiles, UnitTemplatesDrawTheGeneratedModelsSharedBetweenCopies) {
                  {"Prefabs/Unit/ArmyArmedUnit", "TurretMount/Barrel", "Meshes/Tank/Barrel"},
                  {"Prefabs/Unit/ArmyArmedUnit", "Body/TrackL", "Meshes/Army/ArmedWheels"},
                  {"Prefabs/RewardStage/Tank", "Model/Turret/Look", "Meshes/Tank/RewardTurret"},
+                 {"Prefabs/RewardStage/Soldier", "Pelvis/Chest/Look", "Meshes/RewardSoldier/Chest"},
                  {"Prefabs/TanqueAbramsMarron", "Body", "Meshes/Tank/Hull"},
                  {"Prefabs/TanqueAbramsMarron", "TurretMount/Turret", "Meshes/Tank/Turret"},
                  {"Prefabs/Unit/Carrier", "Hull/Chassis", "Meshes/Carrier/Chassis"},
