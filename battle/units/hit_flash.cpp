@@ -22,8 +22,10 @@ void HitFlash::Update() {
     if (u->Hp < lastHp_) {
         left_ = duration;
         if (renderers_.empty())  // gathered at the first hit: most units are never hit
-            for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>())
-                renderers_.emplace_back(r);
+            for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+                const Material* m = r->sharedMaterial().get();
+                if (!m || m->color().a >= 1.0f) renderers_.emplace_back(r);  // see-through markers stay as they are
+            }
     }
     lastHp_ = u->Hp;
     if (left_ <= 0.0f && level_ == 0.0f) return;

@@ -1,4 +1,4 @@
-// How units show what they do, in Lv1 headless: a tank's turret turns to its target without changing its
+// How units show what they do, headless: a tank's turret turns to its target without changing its
 // shots, and a hit tints the hit unit's renderers for a moment.
 #include <gtest/gtest.h>
 
@@ -94,6 +94,19 @@ TEST_F(UnitLook, NoHitNoFlash) {
     Step(60 * 3);
     for (const char* name : {"Tank_1", "Soldier_1", "Friend_1"})
         EXPECT_EQ(member(name)->GetComponent<HitFlash>()->level(), 0.0f) << name;
+}
+
+TEST_F(UnitLook, AHitLauncherFlashesButItsSeeThroughRangeDiscDoesNot) {
+    Load("Lv6", 6);
+    BaseUnit* u = member("Carrier_1");
+    ASSERT_NE(u, nullptr);
+    pf::Transform* disc = u->transform()->Find("RangePlane");
+    ASSERT_NE(disc, nullptr);
+    u->MakeDamage(1, u->transform()->position(), {}, false);
+    Step(1);
+    EXPECT_GT(u->GetComponent<HitFlash>()->level(), 0.3f);
+    EXPECT_GT(FlashOf(u->transform()->Find("Hull/Chassis")->gameObject()->GetComponent<pf::MeshRenderer>()), 0.3f);
+    EXPECT_FALSE(disc->gameObject()->GetComponent<pf::MeshRenderer>()->HasPropertyBlock());
 }
 
 }  // namespace
