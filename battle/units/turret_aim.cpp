@@ -25,7 +25,7 @@ void TurretAim::Update() {
         const Transform* parent = transform()->parent();
         Vector3 d = t->transform()->position() - transform()->position();
         if (parent) d = parent->InverseTransformDirection(d);
-        if (d.x * d.x + d.z * d.z > 1e-6f) want = std::atan2(d.x, d.z) * 57.29578f;
+        if (d.x * d.x + d.z * d.z > 1e-6f) want = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
     }
     const float next = yaw_ + Mathf::Clamp(Mathf::DeltaAngle(yaw_, want), -turnSpeed * Time::deltaTime(),
                                            turnSpeed * Time::deltaTime());
