@@ -5,8 +5,9 @@ crates, haystacks, fields, roads) with their meshes and shared materials.
 
 Shapes come from the Part helpers of tools/make_meshes.py, in metres round each prop's pivot on the ground.
 Decoration only: no prop has a collider, and the ground keeps its own collider, so the navigation mesh and
-the shells' flight stay as they were. Run from the checkout: python3 tools/make_scenery.py. The output is
-committed; never edit it by hand. Standard library only.
+the shells' flight stay as they were. Run from the checkout: python3 tools/make_scenery.py (--check writes
+nothing and fails when a committed file differs). The output is committed; never edit it by hand. Standard
+library only.
 """
 import json
 import math
@@ -93,7 +94,8 @@ class Piece(Part):
         if any(uvs):
             doc["uv"] = uvs
         write_json(os.path.join(ASSETS, "Meshes", "Scenery", name + ".json"), doc, compact=True)
-        print(f"Meshes/Scenery/{name}: {len(self.v)} vertices, {len(self.t) // 3} triangles")
+        if not CHECK:
+            print(f"Meshes/Scenery/{name}: {len(self.v)} vertices, {len(self.t) // 3} triangles")
 
 
 MESHES = {}  # name -> Piece, in metres round the prop's pivot
@@ -106,14 +108,30 @@ def mirror(x):
     return f if f <= 1.0 else 2.0 - f
 
 
-def write_json(path, doc, compact=False):
+# With --check nothing is written: every output is compared with its committed file; those that differ land
+# here.
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
+def put(path, data):
+    if CHECK:
+        try:
+            with open(path, "rb") as f:
+                if f.read() == data:
+                    return
+        except OSError:
+            pass
+        STALE.append(os.path.relpath(path, ASSETS))
+        return
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        if compact:
-            json.dump(doc, f, separators=(",", ":"))
-        else:
-            json.dump(doc, f, indent=1)
-        f.write("\n")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def write_json(path, doc, compact=False):
+    text = json.dumps(doc, separators=(",", ":")) if compact else json.dumps(doc, indent=1)
+    put(path, (text + "\n").encode())
 
 
 # ------------------------------------------------------------------ textures
@@ -128,11 +146,9 @@ def png(path, w, h, rows):
         return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    full = os.path.join(ASSETS, path + ".png")
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "wb") as f:
-        f.write(data)
-    print(f"{path}.png: {w} x {h}")
+    put(os.path.join(ASSETS, path + ".png"), data)
+    if not CHECK:
+        print(f"{path}.png: {w} x {h}")
 
 
 class Noise:
@@ -678,3 +694,6 @@ if __name__ == "__main__":
     materials()
     templates()
     sets()
+    if STALE:
+        print("stale (run python3 tools/make_scenery.py): " + ", ".join(STALE))
+        sys.exit(1)
