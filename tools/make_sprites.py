@@ -378,14 +378,16 @@ def game_sprites():
             c.rrect(0, 0, 256, 48, 14, (20, 30, 45, 200), outline=GOLD, width=3), c.text(word, 128, 24, 4, GOLD)))
     picture("over/over_03_qvx", 128, 128, lambda c: (c.circle(64, 64, 60, GOLD, outline=OUTLINE, width=4),
                                                      c.circle(64, 64, 44, shade(GOLD, 1.2)), c.text("+", 64, 64, 8, WHITE)))
-    picture("ship/ship_10_rpg", 160, 64, lambda c: (c.rrect(0, 0, 160, 64, 20, GREEN, outline=OUTLINE, width=3),
-                                                    c.text("FREE", 80, 32, 4, WHITE)))
-    picture("ship/ship_19_rpg", 160, 64, lambda c: (c.rrect(0, 0, 160, 64, 20, (240, 160, 30, 255), outline=OUTLINE, width=3),
-                                                    c.circle(34, 32, 16, GOLD, outline=OUTLINE), c.text("BUY", 98, 32, 4, WHITE)))
-    picture("shipUpgrade/shipUpgrade_02_rpg", 160, 64, lambda c: (c.rrect(0, 0, 160, 64, 20, BLUE, outline=OUTLINE, width=3),
-                                                                 c.poly([(24, 44), (36, 18), (48, 44)], WHITE), c.text("UP", 100, 32, 4, WHITE)))
-    picture("shipUpgrade/shipUpgrade_03", 160, 64, lambda c: (c.rrect(0, 0, 160, 64, 20, (110, 110, 110, 255), outline=OUTLINE, width=3),
-                                                             c.text("MAX", 80, 32, 4, (220, 220, 220, 255))))
+    # Card and panel backgrounds (the words are the screens' own texts): nine-sliced, so they keep their corners.
+    def card(c, w, h, col):
+        c.rrect(0, 0, w, h, 22, shade(col, 0.55), outline=OUTLINE, width=3)
+        c.rrect(6, 6, w - 6, h - 6, 17, col)
+        c.rrect(12, 10, w - 12, 26, 10, shade(col, 1.18))
+    for path, w, h, col in (("ship/ship_10_rpg", 96, 128, (80, 180, 95, 255)), ("ship/ship_19_rpg", 96, 128, (46, 52, 64, 255)),
+                            ("shipUpgrade/shipUpgrade_02_rpg", 128, 128, (52, 110, 190, 255)),
+                            ("shipUpgrade/shipUpgrade_03", 128, 128, (88, 92, 102, 255))):
+        picture(path, w, h, lambda c, w=w, h=h, col=col: card(c, w, h, col))
+        sliced(path, 32)
     for name, body, tip, lit in (("Shell_001a", (200, 170, 90, 255), RED, True), ("Shell_001b", (200, 170, 90, 255), RED, False),
                                  ("Shell_002a", (150, 160, 170, 255), BLUE, True), ("Shell_002b", (150, 160, 170, 255), BLUE, False)):
         def shell(c, body=body, tip=tip, lit=lit):
