@@ -650,8 +650,12 @@ def menu_sprites():
     png("menu/gear", 64, 64, gear(64))
     png("menu/shield", 64, 64, shield(64, (235, 235, 235, 255)))
     png("menu/cell", 150, 130, rounded(150, 130, 16, (40, 50, 70, 220), (120, 130, 150, 255)))
-    png("menu/wifi", 96, 96, lambda x, y: RED if abs(math.hypot(x - 48, y - 80) - 50) < 5 or
-        abs(math.hypot(x - 48, y - 80) - 30) < 5 or math.hypot(x - 48, y - 80) < 9 else CLEAR)
+    def wifi(x, y):
+        r = math.hypot(x - 48, y - 80)
+        # Two arcs in an upward fan over a dot.
+        arcs = max(min(abs(r - 50) - 5, abs(r - 30) - 5), (abs(x - 48) - (80 - y)) / 1.414)
+        return soft(min(arcs, r - 9), RED, RED, 0)
+    png("menu/wifi", 96, 96, wifi)
     for path, px in (("menu/panel", 18), ("menu/button_green", 18), ("menu/button_orange", 18), ("menu/button_blue", 18),
                      ("menu/button_grey", 18), ("menu/bar_back", 11), ("menu/cell", 18), ("menu/switch_back", 31)):
         border(path, px)
