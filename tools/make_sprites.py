@@ -384,13 +384,14 @@ def game_sprites():
             c.rrect(27, 40, 37, 58, 2, OUTLINE)
 
     def cannon(c, col, g):
-        c.line(18, 42, 52, 14, 12 + 2 * g, col)
-        c.rrect(6 - g, 36 - g, 44 + g, 48 + g, 4, col)
-        c.circle(16, 52, 9 + g, col)
-        c.circle(36, 52, 9 + g, col)
+        # A field gun from the side: a tapered barrel raised to the right, its trail and one big wheel.
+        c.poly([(10 - g, 40 + g), (18 + g, 48 + g), (56 + g, 18 + g), (50 - g, 10 - g)], col)
+        c.rrect(49 - g, 7 - g, 60 + g, 22 + g, 3, col)
+        c.line(8, 56, 30, 40, 8 + 2 * g, col)
+        c.circle(28, 44, 14 + g, col)
         if col == WHITE:
-            c.circle(16, 52, 3, OUTLINE)
-            c.circle(36, 52, 3, OUTLINE)
+            c.ring(28, 44, 8, 11, OUTLINE)
+            c.circle(28, 44, 3, OUTLINE)
 
     def target(c, col, g):
         c.ring(32, 32, 16 - g, 24 + g, col)
