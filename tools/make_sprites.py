@@ -301,7 +301,8 @@ def game_sprites():
                                         c.line(2, 0, 2, 64, 2, (255, 255, 255, 120))))
     # The grey-filter button: colour on, grey off.
     picture("game/game_62_qvx", 64, 64, lambda c: (c.circle(32, 32, 30, (120, 120, 120, 255), outline=OUTLINE),
-                                                   c.circle(32, 32, 16, (200, 200, 200, 255)), c.text("BW", 32, 52, 2, WHITE)))
+                                                   c.circle(26, 28, 10, (90, 90, 90, 255)), c.circle(38, 28, 10, (170, 170, 170, 255)),
+                                                   c.circle(32, 38, 10, (225, 225, 225, 255))))
     picture("game/game_63_qvx", 64, 64, lambda c: (c.circle(32, 32, 30, (240, 240, 240, 255), outline=OUTLINE),
                                                    c.circle(26, 28, 10, RED), c.circle(38, 28, 10, GREEN), c.circle(32, 38, 10, BLUE)))
     # Ability buttons (fighter, bomber, rocket) and their bars.
@@ -316,6 +317,128 @@ def game_sprites():
     for name, col in (("btn_bar_001e", BLUE), ("btn_bar_001f", GOLD), ("btn_bar_001g", RED)):
         picture("ability/" + name, 160, 24, lambda c, col=col: (c.rrect(0, 0, 160, 24, 10, shade(col, 0.5), outline=OUTLINE),
                                                                c.rrect(4, 4, 156, 20, 7, col), c.rrect(8, 6, 152, 10, 3, shade(col, 1.3))))
+
+    # ---------------------------------------------------------------- button icons
+    # White shapes with a dark rim, 64 x 64, so they read on every button colour and over the battlefield.
+
+    def icon(name, draw):
+        """Draws the shape twice: the rim (widened by `grow` pixels), then the white fill."""
+        def both(c):
+            draw(c, OUTLINE, 3)
+            draw(c, WHITE, 0)
+        picture("icon/" + name, 64, 64, both)
+
+    def cross(c, col, g):
+        c.line(16, 16, 48, 48, 10 + 2 * g, col)
+        c.line(48, 16, 16, 48, 10 + 2 * g, col)
+
+    def fire(c, col, g):
+        # A flame: a round foot rising to a point, its heart in fire colours.
+        c.circle(32, 42, 17 + g, col)
+        c.poly([(15 - g, 40), (30, 2 - g * 1.5), (49 + g, 40)], col)
+        c.poly([(40, 24), (50 + g, 12 - g * 1.5), (50 + g, 36)], col)
+        if col == WHITE:
+            c.circle(32, 45, 11, (250, 150, 30, 255))
+            c.poly([(21, 44), (31, 18), (43, 44)], (250, 150, 30, 255))
+            c.circle(32, 49, 6, GOLD)
+
+    def video(c, col, g):
+        c.rrect(6 - g, 14 - g, 50 + g, 50 + g, 8 + g, col)
+        c.poly([(48 - g, 32), (60 + g, 20 - g), (60 + g, 44 + g)], col)
+        if col == WHITE:
+            c.poly([(20, 22), (38, 32), (20, 42)], OUTLINE)
+
+    def jump(c, col, g):
+        for x in (10, 28):
+            c.poly([(x - g, 14 - g * 1.5), (x + 20 + g * 1.5, 32), (x - g, 50 + g * 1.5)], col)
+        c.rrect(48 - g, 14 - g, 56 + g, 50 + g, 2, col)
+
+    def gold(c, col, g):
+        c.circle(28, 34, 20 + g, col)
+        if col == WHITE:
+            c.circle(28, 34, 13, GOLD)
+        c.rrect(44 - g, 8 - g, 62 + g, 16 + g, 2, col)
+        c.rrect(49 - g, 3 - g, 57 + g, 21 + g, 2, col)
+
+    def copies(c, col, g):
+        c.rrect(22 - g, 6 - g, 56 + g, 40 + g, 6, col)
+        if col == WHITE:
+            c.rrect(25, 9, 53, 37, 4, OUTLINE)
+            c.rrect(28, 12, 50, 34, 3, WHITE)
+        c.rrect(8 - g, 24 - g, 42 + g, 58 + g, 6, col)
+
+    def eye(c, col, g, shut=False):
+        c.shape(lambda x, y: max(math.hypot(x - 32, y - 56) - 36, math.hypot(x - 32, y + 4) - 36) - g, col, (0, 10, 64, 54))
+        if col == WHITE:
+            c.circle(32, 32, 10, OUTLINE)
+            c.circle(32, 32, 5, WHITE)
+        if shut:
+            c.line(10, 54, 54, 10, 6 + 2 * g, col if col != WHITE else WHITE)
+            if col == WHITE:
+                c.line(12, 52, 52, 12, 2, OUTLINE)
+
+    def house(c, col, g):
+        c.poly([(32, 6 - g * 1.5), (60 + g * 1.5, 32 + g * 0.5), (4 - g * 1.5, 32 + g * 0.5)], col)
+        c.rrect(12 - g, 28, 52 + g, 58 + g, 3, col)
+        if col == WHITE:
+            c.rrect(27, 40, 37, 58, 2, OUTLINE)
+
+    def cannon(c, col, g):
+        # A field gun from the side: a tapered barrel raised to the right, its trail and one big wheel.
+        c.poly([(10 - g, 40 + g), (18 + g, 48 + g), (56 + g, 18 + g), (50 - g, 10 - g)], col)
+        c.rrect(49 - g, 7 - g, 60 + g, 22 + g, 3, col)
+        c.line(8, 56, 30, 40, 8 + 2 * g, col)
+        c.circle(28, 44, 14 + g, col)
+        if col == WHITE:
+            c.ring(28, 44, 8, 11, OUTLINE)
+            c.circle(28, 44, 3, OUTLINE)
+
+    def target(c, col, g):
+        c.ring(32, 32, 16 - g, 24 + g, col)
+        c.circle(32, 32, 6 + g, col)
+        for (ax, ay, bx, by) in ((32, 2, 32, 14), (32, 50, 32, 62), (2, 32, 14, 32), (50, 32, 62, 32)):
+            c.line(ax, ay, bx, by, 5 + 2 * g, col)
+
+    def retry(c, col, g):
+        c.shape(lambda x, y: (abs(math.hypot(x - 32, y - 34) - 19) - 5 - g) if not (x > 32 and y < 30) else 99, col, (0, 0, 64, 64))
+        c.poly([(30 - g, 4 - g * 1.5), (48 + g * 1.5, 15), (30 - g, 26 + g * 1.5)], col)
+
+    def nxt(c, col, g):
+        c.rrect(6 - g, 24 - g, 36, 40 + g, 3, col)
+        c.poly([(32 - g, 8 - g * 1.5), (58 + g * 1.5, 32), (32 - g, 56 + g * 1.5)], col)
+
+    def speed(c, col, g):
+        c.poly([(38 + g, 2 - g), (12 - g, 36 + g * 0.5), (30, 36 + g * 0.5), (24 - g, 62 + g), (52 + g, 26 - g * 0.5), (34, 26 - g * 0.5)], col)
+
+    def power(c, col, g):
+        # An upward arrow over a bar: more power.
+        c.poly([(32, 4 - g * 1.5), (56 + g * 1.5, 30 + g * 0.5), (42 + g, 30 + g * 0.5), (42 + g, 48), (22 - g, 48), (22 - g, 30 + g * 0.5),
+                (8 - g * 1.5, 30 + g * 0.5)], col)
+        c.rrect(10 - g, 52 - g, 54 + g, 60 + g, 2, col)
+
+    def salvo(c, col, g):
+        for x in (14, 32, 50):
+            c.rrect(x - 5 - g, 16 - g, x + 5 + g, 50 + g, 4, col)
+            c.poly([(x - 5 - g, 18), (x, 4 - g * 1.5), (x + 5 + g, 18)], col)
+            c.poly([(x - 8 - g, 50 + g), (x - 5, 40), (x + 5, 40), (x + 8 + g, 50 + g)], col)
+
+    def check(c, col, g):
+        c.line(10, 34, 26, 50, 10 + 2 * g, col)
+        c.line(26, 50, 54, 16, 10 + 2 * g, col)
+
+    def gift(c, col, g):
+        c.rrect(8 - g, 26 - g, 56 + g, 58 + g, 4, col)
+        c.shape(lambda x, y: math.hypot((x - 22) / 1.4, y - 18) - 8 - g, col, (0, 0, 40, 32))
+        c.shape(lambda x, y: math.hypot((x - 42) / 1.4, y - 18) - 8 - g, col, (24, 0, 64, 32))
+        if col == WHITE:
+            c.rrect(28, 26, 36, 58, 0, RED)
+            c.rrect(8, 36, 56, 42, 0, RED)
+
+    for name, draw in (("close", cross), ("fire", fire), ("video", video), ("jump", jump), ("gold", gold), ("copies", copies),
+                       ("eye", eye), ("eye_off", lambda c, col, g: eye(c, col, g, True)), ("house", house), ("cannon", cannon),
+                       ("target", target), ("retry", retry), ("next", nxt), ("speed", speed), ("power", power), ("salvo", salvo),
+                       ("check", check), ("gift", gift)):
+        icon(name, draw)
 
     # ---------------------------------------------------------------- pictures the menus and rewards name
 
@@ -378,14 +501,16 @@ def game_sprites():
             c.rrect(0, 0, 256, 48, 14, (20, 30, 45, 200), outline=GOLD, width=3), c.text(word, 128, 24, 4, GOLD)))
     picture("over/over_03_qvx", 128, 128, lambda c: (c.circle(64, 64, 60, GOLD, outline=OUTLINE, width=4),
                                                      c.circle(64, 64, 44, shade(GOLD, 1.2)), c.text("+", 64, 64, 8, WHITE)))
-    picture("ship/ship_10_rpg", 160, 64, lambda c: (c.rrect(0, 0, 160, 64, 20, GREEN, outline=OUTLINE, width=3),
-                                                    c.text("FREE", 80, 32, 4, WHITE)))
-    picture("ship/ship_19_rpg", 160, 64, lambda c: (c.rrect(0, 0, 160, 64, 20, (240, 160, 30, 255), outline=OUTLINE, width=3),
-                                                    c.circle(34, 32, 16, GOLD, outline=OUTLINE), c.text("BUY", 98, 32, 4, WHITE)))
-    picture("shipUpgrade/shipUpgrade_02_rpg", 160, 64, lambda c: (c.rrect(0, 0, 160, 64, 20, BLUE, outline=OUTLINE, width=3),
-                                                                 c.poly([(24, 44), (36, 18), (48, 44)], WHITE), c.text("UP", 100, 32, 4, WHITE)))
-    picture("shipUpgrade/shipUpgrade_03", 160, 64, lambda c: (c.rrect(0, 0, 160, 64, 20, (110, 110, 110, 255), outline=OUTLINE, width=3),
-                                                             c.text("MAX", 80, 32, 4, (220, 220, 220, 255))))
+    # Card and panel backgrounds (the words are the screens' own texts): nine-sliced, so they keep their corners.
+    def card(c, w, h, col):
+        c.rrect(0, 0, w, h, 22, shade(col, 0.55), outline=OUTLINE, width=3)
+        c.rrect(6, 6, w - 6, h - 6, 17, col)
+        c.rrect(12, 10, w - 12, 26, 10, shade(col, 1.18))
+    for path, w, h, col in (("ship/ship_10_rpg", 96, 128, (80, 180, 95, 255)), ("ship/ship_19_rpg", 96, 128, (46, 52, 64, 255)),
+                            ("shipUpgrade/shipUpgrade_02_rpg", 128, 128, (52, 110, 190, 255)),
+                            ("shipUpgrade/shipUpgrade_03", 128, 128, (88, 92, 102, 255))):
+        picture(path, w, h, lambda c, w=w, h=h, col=col: card(c, w, h, col))
+        sliced(path, 32)
     for name, body, tip, lit in (("Shell_001a", (200, 170, 90, 255), RED, True), ("Shell_001b", (200, 170, 90, 255), RED, False),
                                  ("Shell_002a", (150, 160, 170, 255), BLUE, True), ("Shell_002b", (150, 160, 170, 255), BLUE, False)):
         def shell(c, body=body, tip=tip, lit=lit):
@@ -450,27 +575,35 @@ def menu_sprites():
 
     def diamond(n, fill):
         c = n / 2
+        return polygon([(c, c * 0.08), (n - c * 0.08, c), (c, n - c * 0.08), (c * 0.08, c)], fill, 4)
+
+
+    def polygon(pts, fill, t):
+        """A filled polygon with a dark rim of t pixels, soft at its edges."""
         def pixel(x, y):
-            d = abs(x - c) + abs(y - c) - c * 0.92
-            return CLEAR if d > 0 else (OUTLINE if d > -4 else fill)
+            inside, d = False, 1e9
+            for i in range(len(pts)):
+                (ax, ay), (bx, by) = pts[i], pts[(i + 1) % len(pts)]
+                if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
+                    inside = not inside
+                ex, ey = bx - ax, by - ay
+                u = max(0, min(1, ((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey)))
+                d = min(d, math.hypot(x - ax - ex * u, y - ay - ey * u))
+            return soft(-d if inside else d, fill, OUTLINE, t)
         return pixel
 
 
     def star(n, fill):
+        """A five-pointed star with a dark rim."""
         c = n / 2
-        def pixel(x, y):
-            a = math.atan2(y - c, x - c)
-            r = c * (0.5 + 0.46 * abs(math.cos(2.5 * a + math.pi / 2)))
-            d = math.hypot(x - c, y - c) - r
-            return CLEAR if d > 0 else (OUTLINE if d > -4 else fill)
-        return pixel
+        pts = [(c + math.cos(-math.pi / 2 + k * math.pi / 5) * c * (0.96 if k % 2 == 0 else 0.42),
+                c + math.sin(-math.pi / 2 + k * math.pi / 5) * c * (0.96 if k % 2 == 0 else 0.42)) for k in range(10)]
+        return polygon(pts, fill, max(3, n // 32))
 
 
     def play(n):
-        def pixel(x, y):
-            inside = n * 0.28 <= x <= n * 0.8 and abs(y - n / 2) <= (n * 0.8 - x) * 0.62
-            return (255, 255, 255, 255) if inside else CLEAR
-        return pixel
+        white = (255, 255, 255, 255)
+        return polygon([(n * 0.28, n * 0.18), (n * 0.8, n / 2), (n * 0.28, n * 0.82)], white, 0)
 
 
     def gear(n):
@@ -483,26 +616,21 @@ def menu_sprites():
         return pixel
 
 
-    def shield(n, fill):
-        def pixel(x, y):
-            top = y < n * 0.55 and n * 0.12 <= x <= n * 0.88 and y >= n * 0.08
-            tip = y >= n * 0.55 and abs(x - n / 2) <= (n * 0.95 - y) * 0.95
-            return fill if top or tip else CLEAR
-        return pixel
+    def shield(n, fill, t=0):
+        return polygon([(n * 0.12, n * 0.08), (n * 0.88, n * 0.08), (n * 0.88, n * 0.55), (n * 0.5, n * 0.95),
+                        (n * 0.12, n * 0.55)], fill, t)
 
 
     def badge(k):
         """Rank k of 20: a shield from bronze through silver to gold, with k's stripes."""
         t = (k - 1) / 19
         fill = (int(170 + 80 * t), int(110 + 100 * t), int(70 + 20 * (1 - t)), 255)
-        inner = shield(96, fill)
-        edge = shield(96, OUTLINE)
+        outlined = shield(96, fill, 4)
         stripes = min(k, 5)
         def pixel(x, y):
-            if inner(x, y) != CLEAR and inner(x - 4, y) != CLEAR and inner(x + 4, y) != CLEAR and inner(x, y + 5) != CLEAR:
-                band = 30 <= y < 30 + 9 * stripes and (int(y) - 30) % 9 < 5 and 30 <= x < 66
-                return (255, 255, 255, 255) if band else fill
-            return edge(x, y)
+            p = outlined(x, y)
+            band = 30 <= y < 30 + 9 * stripes and (int(y) - 30) % 9 < 5 and 30 <= x < 66
+            return (255, 255, 255, 255) if band and p == fill else p
         return pixel
 
 
@@ -523,8 +651,12 @@ def menu_sprites():
     png("menu/gear", 64, 64, gear(64))
     png("menu/shield", 64, 64, shield(64, (235, 235, 235, 255)))
     png("menu/cell", 150, 130, rounded(150, 130, 16, (40, 50, 70, 220), (120, 130, 150, 255)))
-    png("menu/wifi", 96, 96, lambda x, y: RED if abs(math.hypot(x - 48, y - 80) - 50) < 5 or
-        abs(math.hypot(x - 48, y - 80) - 30) < 5 or math.hypot(x - 48, y - 80) < 9 else CLEAR)
+    def wifi(x, y):
+        r = math.hypot(x - 48, y - 80)
+        # Two arcs in an upward fan over a dot.
+        arcs = max(min(abs(r - 50) - 5, abs(r - 30) - 5), (abs(x - 48) - (80 - y)) / 1.414)
+        return soft(min(arcs, r - 9), RED, RED, 0)
+    png("menu/wifi", 96, 96, wifi)
     for path, px in (("menu/panel", 18), ("menu/button_green", 18), ("menu/button_orange", 18), ("menu/button_blue", 18),
                      ("menu/button_grey", 18), ("menu/bar_back", 11), ("menu/cell", 18), ("menu/switch_back", 31)):
         border(path, px)

@@ -1,5 +1,5 @@
-// The windowed backend run as a player runs it, offscreen: a picture of "Lv1" against its reference, and a
-// scripted sequence that ends as it does headless.
+// The windowed backend run as a player runs it, offscreen: what a picture of "Lv1" shows, and a scripted
+// sequence that ends as it does headless.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -82,7 +82,7 @@ Vector2 PicturePoint(Vector3 screen) { return {screen.x * 0.5f, screen.y * 0.5f}
 
 }  // namespace
 
-TEST(Window, Level1PictureShowsTheGroundUnitsAndHudAndMatchesTheReference) {
+TEST(Window, Level1PictureShowsTheGroundUnitsAndHud) {
     REQUIRE_OFFSCREEN_GL();
     testing_support::TempDir dir;
     const std::string shot = dir.path() + "/lv1.png";
@@ -163,24 +163,8 @@ TEST(Window, Level1PictureShowsTheGroundUnitsAndHudAndMatchesTheReference) {
     EXPECT_GE(shaded, 3) << "the HUD's level, kill count and shell count are shaded";
     RecordProperty("uiTexts", texts);
 
-    // Against the committed reference, made by the same command. A change to what Lv1 shows at 1 s makes a new
-    // one: SDL_VIDEODRIVER=offscreen artillery --scene Lv1 --screenshot tests/data/lv1_reference.png --at 1
-    // --data-dir <an empty folder>.
-    Texture2D ref;
-    ASSERT_TRUE(ref.LoadImage(std::string(ARTILLERY_SOURCE_DIR) + "/tests/data/lv1_reference.png"));
-    ASSERT_EQ(ref.width(), pic.width());
-    ASSERT_EQ(ref.height(), pic.height());
-    double sum = 0;
-    int far = 0;
-    for (int y = 0; y < pic.height(); ++y)
-        for (int x = 0; x < pic.width(); ++x) {
-            const float dist = Distance(pic.GetPixel(x, y), ref.GetPixel(x, y));
-            sum += dist;
-            far += dist > 0.5f;
-        }
-    const double pixels = static_cast<double>(pic.width()) * pic.height();
-    EXPECT_LT(sum / pixels, 0.02) << "mean difference from the reference (see above for making a new one)";
-    EXPECT_LT(far / pixels, 0.01) << "pixels far from the reference";
+    // The picture against its reference: Pictures.TheOverlookTheStartScreenAndABlastMatchTheirReferences
+    // (picture_test.cpp) compares this moment tile by tile.
 }
 
 TEST(Window, AScriptedSequenceEndsAsItDoesHeadless) {
