@@ -24,8 +24,7 @@ using pf::Vector3;
 
 namespace {
 
-GameViewUI* Hud() {
-    pf::Scene* s = pf::SceneManager::GetActiveScene();
+GameViewUI* FindHud(pf::Scene* s) {
     if (!s) return nullptr;
     for (pf::GameObject* root : s->GetRootGameObjects())
         if (GameViewUI* h = root->GetComponentInChildren<GameViewUI>(true)) return h;
@@ -51,6 +50,14 @@ constexpr float kGain = 4.0f;    // per second: how quickly the pan closes the g
 // injected have been routed: both commands below look first on the next frame.
 class FingerCommand : public pf::ScriptCommand {
 protected:
+    // The active scene's HUD. A command asks every frame, and searching the whole scene each time costs more
+    // than the rest of the step: the one found is kept while it lives in the active scene.
+    GameViewUI* Hud() {
+        pf::Scene* s = pf::SceneManager::GetActiveScene();
+        GameViewUI* h = hud_.get();
+        if (!h || h->gameObject()->scene() != s) hud_ = h = FindHud(s);
+        return h;
+    }
     bool Settled() {
         if (settled_) return true;
         settled_ = true;
@@ -72,6 +79,7 @@ protected:
     }
 
 private:
+    pf::Handle<GameViewUI> hud_;
     bool settled_ = false;
     int pressFrame_ = -1;
 };
