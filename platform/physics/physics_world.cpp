@@ -55,8 +55,19 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
     }
 };
 
+namespace {
+// Bullet's default pools hold 4,096 contact manifolds and pair algorithms: 4 MB written at every engine's
+// start, far beyond any level's pairs. Past a pool's end Bullet allocates one at a time, with the same results.
+btDefaultCollisionConstructionInfo Pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(Pools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
