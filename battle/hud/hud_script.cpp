@@ -24,13 +24,6 @@ using pf::Vector3;
 
 namespace {
 
-GameViewUI* FindHud(pf::Scene* s) {
-    if (!s) return nullptr;
-    for (pf::GameObject* root : s->GetRootGameObjects())
-        if (GameViewUI* h = root->GetComponentInChildren<GameViewUI>(true)) return h;
-    return nullptr;
-}
-
 // The drag area while it takes the finger (the HUD hides it during a shot).
 DragUIControl* Area(GameViewUI* h) {
     if (!h || !h->AimCtr) return nullptr;
@@ -55,7 +48,7 @@ protected:
     GameViewUI* Hud() {
         pf::Scene* s = pf::SceneManager::GetActiveScene();
         GameViewUI* h = hud_.get();
-        if (!h || h->gameObject()->scene() != s) hud_ = h = FindHud(s);
+        if (!h || h->gameObject()->scene() != s) hud_ = h = GameViewUI::InScene();
         return h;
     }
     bool Settled() {

@@ -56,18 +56,18 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
 };
 
 namespace {
-// Bullet's default pools hold 4,096 contact manifolds and pair algorithms: 4 MB written at every engine's
-// start, far beyond any level's pairs. Past a pool's end Bullet allocates one at a time, with the same results.
-btDefaultCollisionConstructionInfo Pools() {
+// Bullet's default pools (4,096 contacts and pair algorithms, written through at start-up) cost a millisecond
+// of page faults before the first frame; a level keeps far fewer pairs, and past the pool Bullet takes the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
     return info;
 }
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>(Pools())),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

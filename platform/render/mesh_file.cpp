@@ -1,11 +1,13 @@
 #include "platform/render/mesh_file.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <optional>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/engine.h"
 #include "platform/json.h"
@@ -21,140 +23,203 @@ public:
 };
 PF_MODULE(MeshFileCache, 0);
 
-// What a mesh file holds, gathered in one pass over its text. A file is mostly long arrays of numbers, and a
-// whole JSON document of them cost more than the rest of a template's load. Checked afterwards in the order
-// and with the words a document's checks would use.
-struct MeshText {
-    struct Numbers {
-        bool present = false;  // the key appears
-        bool array = false;
-        size_t count = 0;         // elements, whatever they are
-        bool allFinite = true;    // every element a finite number
-        bool allIndices = true;   // every element an integer
-        std::vector<float> values;
-        std::vector<int64_t> indices;
-    };
-    enum class Field { Format, Version, Name, Vertices, Normals, Triangles, Other };
-    bool object = false;
-    bool formatOk = false, versionOk = false;
-    bool nameIsText = true;
-    std::string name;
-    std::optional<std::string> unknown;  // the first key the format lacks
-    Numbers vertices, normals, triangles;
-};
-
-class MeshReader : public nlohmann::json_sax<Json> {
-public:
-    explicit MeshReader(MeshText& t) : t_(t) {}
-
-    bool null() override { return Scalar(Kind::Other); }
-    bool boolean(bool) override { return Scalar(Kind::Other); }
-    bool number_integer(number_integer_t v) override { return Number(static_cast<float>(v), v, true); }
-    bool number_unsigned(number_unsigned_t v) override {
-        return Number(static_cast<float>(v), static_cast<int64_t>(v), true);
-    }
-    bool number_float(number_float_t v, const string_t&) override { return Number(v, 0, false); }
-    bool string(string_t& v) override { return Scalar(Kind::Text, &v); }
-    bool binary(binary_t&) override { return Scalar(Kind::Other); }
-    bool start_object(std::size_t) override { return Open(false); }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(true); }
-    bool end_array() override { return Close(); }
-    bool key(string_t& k) override {
-        if (depth_ != 1) return true;
-        field_ = k == "format" ? Field::Format : k == "version" ? Field::Version : k == "name" ? Field::Name
-               : k == "vertices" ? Field::Vertices : k == "normals" ? Field::Normals
-               : k == "triangles" ? Field::Triangles : Field::Other;
-        if (field_ == Field::Other && (k.empty() || k[0] != '_') && !t_.unknown) t_.unknown = k;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    using Field = MeshText::Field;
-    enum class Kind { Text, Number, Other };
-
-    MeshText::Numbers* NumbersOf(Field f) {
-        return f == Field::Vertices ? &t_.vertices : f == Field::Normals ? &t_.normals
-             : f == Field::Triangles ? &t_.triangles : nullptr;
-    }
-    // A top-level value replaces what an earlier copy of its key gave, as in a document.
-    void TopValue(Kind kind, bool container, bool array, const std::string* text, float number) {
-        switch (field_) {
-            case Field::Format: t_.formatOk = kind == Kind::Text && *text == "pf-mesh"; break;
-            case Field::Version: t_.versionOk = kind == Kind::Number && number == 1.0f; break;
-            case Field::Name:
-                t_.nameIsText = kind == Kind::Text;
-                t_.name = t_.nameIsText ? *text : std::string();
-                break;
-            case Field::Other: break;
-            default: {
-                MeshText::Numbers& n = *NumbersOf(field_);
-                n = MeshText::Numbers{};
-                n.present = true;
-                n.array = container && array;
-                if (n.array) numbers_ = &n;
-            }
-        }
-    }
-    void Element(bool number, float value, int64_t index, bool integer) {
-        MeshText::Numbers& n = *numbers_;
-        ++n.count;
-        n.allFinite = n.allFinite && number && std::isfinite(value);
-        n.allIndices = n.allIndices && integer;
-        if (numbers_ == &t_.triangles) {
-            if (integer) n.indices.push_back(index);
-        } else if (number) {
-            n.values.push_back(value);
-        }
-    }
-    bool Scalar(Kind kind, const std::string* text = nullptr) {
-        if (depth_ == 0) return false;  // not an object
-        if (depth_ == 1) TopValue(kind, false, false, text, 0);
-        else if (depth_ == 2 && numbers_) Element(false, 0, 0, false);
-        return true;
-    }
-    bool Number(float value, int64_t index, bool integer) {
-        if (depth_ == 0) return false;
-        if (depth_ == 1) TopValue(Kind::Number, false, false, nullptr, value);
-        else if (depth_ == 2 && numbers_) Element(true, value, index, integer);
-        return true;
-    }
-    bool Open(bool array) {
-        if (depth_ == 0) {
-            if (array) return false;
-            t_.object = true;
-        } else if (depth_ == 1) {
-            TopValue(Kind::Other, true, array, nullptr, 0);
-        } else if (depth_ == 2 && numbers_) {
-            Element(false, 0, 0, false);
-        }
-        ++depth_;
-        return true;
-    }
-    bool Close() {
-        if (--depth_ == 1) numbers_ = nullptr;
-        return true;
-    }
-
-    MeshText& t_;
-    int depth_ = 0;
-    Field field_ = Field::Other;
-    MeshText::Numbers* numbers_ = nullptr;  // the array being read
-};
-
-bool ReadFloats(const MeshText::Numbers& n, const char* key, std::vector<float>& out, std::string& error) {
-    if (!n.present || !n.array || n.count % 3 != 0) {
+bool ReadFloats(const Json& doc, const char* key, std::vector<float>& out, std::string& error) {
+    if (!doc.contains(key) || !doc.at(key).is_array() || doc.at(key).size() % 3 != 0) {
         error = std::string("\"") + key + "\" must be an array of x, y, z numbers";
         return false;
     }
-    if (!n.allFinite) {
-        error = std::string("\"") + key + "\" holds a value that is not a finite number";
+    const Json& a = doc.at(key);
+    if (!a.is_array() || a.size() % 3 != 0) {
+        error = std::string("\"") + key + "\" must be an array of x, y, z numbers";
         return false;
     }
-    out = n.values;
+    out.reserve(a.size());
+    for (const Json& v : a) {
+        if (!v.is_number() || !std::isfinite(v.get<double>())) {
+            error = std::string("\"") + key + "\" holds a value that is not a finite number";
+            return false;
+        }
+        out.push_back(v.get<float>());
+    }
     return true;
 }
+
+// The fields of a mesh file that make the mesh; both readers fill them, Assemble makes the mesh.
+struct MeshFields {
+    std::vector<float> vertices, normals;
+    std::vector<uint32_t> triangles;
+    std::string name;
+};
+
+void Assemble(const MeshFields& f, Mesh& out) {
+    Mesh m;
+    const size_t count = f.vertices.size() / 3;
+    m.triangles = f.triangles;
+    const std::vector<float>& v = f.vertices;
+    const std::vector<float>& n = f.normals;
+    for (size_t i = 0; i < count; ++i) m.vertices.push_back({v[3 * i], v[3 * i + 1], v[3 * i + 2]});
+    for (size_t i = 0; i < n.size() / 3; ++i) m.normals.push_back(Vector3{n[3 * i], n[3 * i + 1], n[3 * i + 2]}.normalized());
+    if (m.normals.empty()) m.RecalculateNormals();
+    m.name = f.name;
+    m.RecalculateBounds();
+    out = std::move(m);
+}
+
+// The form tools/make_meshes.py writes, read without a JSON tree (the tree costs most of a level's load): an
+// object of plain strings, numbers and arrays of numbers, valid as a mesh. Anything else, and any doubt, is
+// left to the full reader, which also names what is wrong; on what it takes, the result is the full reader's.
+class QuickMeshReader {
+public:
+    explicit QuickMeshReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Read(MeshFields& f) {
+        bool format = false, version = false, vertices = false, normals = false, triangles = false, name = false;
+        Space();
+        if (!Take('{')) return false;
+        do {
+            Space();
+            std::string_view key;
+            if (!String(key)) return false;
+            Space();
+            if (!Take(':')) return false;
+            Space();
+            if (key == "format") {
+                std::string_view v;
+                if (format || !String(v) || v != "pf-mesh") return false;
+                format = true;
+            } else if (key == "version") {
+                std::string_view v;
+                if (version || !Number(v) || v != "1") return false;
+                version = true;
+            } else if (key == "name") {
+                std::string_view v;
+                if (name || !String(v)) return false;
+                f.name = std::string(v);
+                name = true;
+            } else if (key == "vertices") {
+                if (vertices || !Floats(f.vertices)) return false;
+                vertices = true;
+            } else if (key == "normals") {
+                if (normals || !Floats(f.normals)) return false;
+                normals = true;
+            } else if (key == "triangles") {
+                if (triangles || !Indices(f.triangles)) return false;
+                triangles = true;
+            } else if (!key.empty() && key[0] == '_') {
+                std::string_view v;
+                if (!String(v)) return false;  // a note; a duplicate would be the full reader's to settle
+                if (!notes_.insert(std::string(key)).second) return false;
+            } else {
+                return false;
+            }
+            Space();
+        } while (Take(','));
+        if (!Take('}')) return false;
+        Space();
+        if (p_ != end_ || !format || !version || !vertices || !triangles) return false;
+        const size_t count = f.vertices.size() / 3;
+        if (f.vertices.empty() || f.vertices.size() % 3 != 0) return false;
+        if (normals && f.normals.size() != f.vertices.size()) return false;
+        if (f.triangles.empty() || f.triangles.size() % 3 != 0) return false;
+        for (const uint32_t i : f.triangles)
+            if (i >= count) return false;
+        return true;
+    }
+
+private:
+    void Space() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool Take(char c) {
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    // A string of printable ASCII without escapes.
+    bool String(std::string_view& out) {
+        if (!Take('"')) return false;
+        const char* start = p_;
+        while (p_ != end_ && *p_ != '"') {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+            ++p_;
+        }
+        if (p_ == end_) return false;
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return true;
+    }
+    // A number token as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool Number(std::string_view& out) {
+        const char* start = p_;
+        auto digits = [this] {
+            const char* s = p_;
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            return p_ - s;
+        };
+        Take('-');
+        if (p_ == end_) return false;
+        if (*p_ == '0') ++p_;
+        else if (digits() == 0) return false;
+        integer_ = true;
+        if (Take('.')) {
+            integer_ = false;
+            if (digits() == 0) return false;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integer_ = false;
+            ++p_;
+            if (!Take('+')) Take('-');
+            if (digits() == 0) return false;
+        }
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        return true;
+    }
+    // Integers as the full reader takes them (a 64-bit integer made a float); others as a correctly rounded
+    // double made a float. Long integers and values out of range are the full reader's.
+    bool Float(float& out) {
+        std::string_view t;
+        if (!Number(t)) return false;
+        if (integer_) {
+            if (t.size() > 15) return false;
+            int64_t i = 0;
+            if (std::from_chars(t.data(), t.data() + t.size(), i).ec != std::errc()) return false;
+            out = static_cast<float>(i);
+            return true;
+        }
+        double d = 0.0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(d)) return false;
+        out = static_cast<float>(d);
+        return true;
+    }
+    bool Index(uint32_t& out) {
+        std::string_view t;
+        if (!Number(t) || !integer_ || t.size() > 9 || t[0] == '-') return false;
+        return std::from_chars(t.data(), t.data() + t.size(), out).ec == std::errc();
+    }
+    template <class T, class ReadOne>
+    bool Array(std::vector<T>& out, ReadOne one) {
+        if (!Take('[')) return false;
+        Space();
+        if (Take(']')) return true;
+        do {
+            Space();
+            T v{};
+            if (!(this->*one)(v)) return false;
+            out.push_back(v);
+            Space();
+        } while (Take(','));
+        return Take(']');
+    }
+    bool Floats(std::vector<float>& out) { return Array(out, &QuickMeshReader::Float); }
+    bool Indices(std::vector<uint32_t>& out) { return Array(out, &QuickMeshReader::Index); }
+
+    const char* p_;
+    const char* end_;
+    bool integer_ = false;
+    std::unordered_set<std::string> notes_;
+};
 
 std::shared_ptr<Mesh> LoadFile(const std::string& path, std::string& error) {
     const std::string file = Resources::FindFile(path, {".json"}, false);
@@ -176,59 +241,64 @@ std::shared_ptr<Mesh> LoadFile(const std::string& path, std::string& error) {
 }  // namespace
 
 bool MeshFile::FromJsonText(const std::string& text, Mesh& out, std::string& error) {
-    MeshText doc;
-    MeshReader reader(doc);
-    if (!Json::sax_parse(text, &reader) || !doc.object) {
+    if (MeshFields quick; QuickMeshReader(text).Read(quick)) {
+        Assemble(quick, out);
+        return true;
+    }
+    const Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
         error = "not a JSON object";
         return false;
     }
-    if (!doc.formatOk || !doc.versionOk) {
+    const bool format = doc.contains("format") && doc.at("format").is_string() && doc.at("format") == "pf-mesh";
+    if (!format || !doc.contains("version") || doc.at("version") != 1) {
         error = "not a mesh file (expected \"format\": \"pf-mesh\", \"version\": 1)";
         return false;
     }
-    if (doc.unknown) {
-        error = "unknown key \"" + *doc.unknown + "\"";
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& k = it.key();
+        if (k != "format" && k != "version" && k != "name" && k != "vertices" && k != "normals" &&
+            k != "triangles" && (k.empty() || k[0] != '_')) {
+            error = "unknown key \"" + k + "\"";
+            return false;
+        }
+    }
+    if (doc.contains("name") && !doc.at("name").is_string()) {
+        error = "\"name\" must be a string";
         return false;
     }
-    std::vector<float> v, n;
-    if (!ReadFloats(doc.vertices, "vertices", v, error)) return false;
+    MeshFields f;
+    std::vector<float>& v = f.vertices;
+    std::vector<float>& n = f.normals;
+    if (!ReadFloats(doc, "vertices", v, error)) return false;
     if (v.empty()) {
         error = "no vertices";
         return false;
     }
-    if (doc.normals.present) {
-        if (!ReadFloats(doc.normals, "normals", n, error)) return false;
+    if (doc.contains("normals")) {
+        if (!ReadFloats(doc, "normals", n, error)) return false;
         if (n.size() != v.size()) {
             error = "\"normals\" must give one normal per vertex";
             return false;
         }
     }
-    const MeshText::Numbers& t = doc.triangles;
-    if (!t.array || t.count == 0 || t.count % 3 != 0) {
+    static const Json none;
+    const Json& t = doc.contains("triangles") ? doc.at("triangles") : none;
+    if (!t.is_array() || t.empty() || t.size() % 3 != 0) {
         error = "\"triangles\" must be a non-empty array of index triples";
         return false;
     }
     const size_t count = v.size() / 3;
-    Mesh m;
-    m.triangles.reserve(t.count);
-    for (size_t k = 0; k < t.count; ++k) {
-        // An element that is no integer was not kept: the file is refused all the same.
-        if (!t.allIndices || t.indices[k] < 0 || static_cast<uint64_t>(t.indices[k]) >= count) {
+    f.triangles.reserve(t.size());
+    for (const Json& i : t) {
+        if (!i.is_number_integer() || i.get<int64_t>() < 0 || static_cast<uint64_t>(i.get<int64_t>()) >= count) {
             error = "triangle index out of range (" + std::to_string(count) + " vertices)";
             return false;
         }
-        m.triangles.push_back(static_cast<uint32_t>(t.indices[k]));
+        f.triangles.push_back(static_cast<uint32_t>(i.get<int64_t>()));
     }
-    if (!doc.nameIsText) {
-        error = "\"name\" must be a string";
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i) m.vertices.push_back({v[3 * i], v[3 * i + 1], v[3 * i + 2]});
-    for (size_t i = 0; i < n.size() / 3; ++i) m.normals.push_back(Vector3{n[3 * i], n[3 * i + 1], n[3 * i + 2]}.normalized());
-    if (m.normals.empty()) m.RecalculateNormals();
-    m.name = doc.name;
-    m.RecalculateBounds();
-    out = std::move(m);
+    f.name = doc.value("name", std::string());
+    Assemble(f, out);
     return true;
 }
 

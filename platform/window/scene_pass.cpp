@@ -232,7 +232,8 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     std::vector<const MeshRenderer*> instanced;
     items.erase(std::remove_if(items.begin(), items.end(),
                                [&instanced](const DrawItem& d) {
-                                   if (d.blended || !d.renderer->HasPropertyBlock()) return false;
+                                   const MaterialPropertyBlock& b = d.renderer->propertyBlock();
+                                   if (d.blended || !b.HasProperty("_Anim") || b.HasProperty("_Flash")) return false;
                                    instanced.push_back(d.renderer);
                                    return true;
                                }),
@@ -285,7 +286,10 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
         glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.m);
         glUniformMatrix3fv(uNormal, 1, GL_FALSE, nm);
-        const Color c = m ? m->color() : Color::white();
+        Color c = m ? m->color() : Color::white();
+        // a unit's hit flash: its colour pushed toward white for a moment
+        if (const float f = it.renderer->propertyBlock().GetFloat("_Flash"); f > 0.0f)
+            c = Color(c.r + (1 - c.r) * f, c.g + (1 - c.g) * f, c.b + (0.9f - c.b) * f, c.a);
         glUniform4f(uColor, c.r, c.g, c.b, c.a);
         glUniform1i(uMode, ShaderMode(m));
         glUniform1f(uIntensity, m && m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f);
