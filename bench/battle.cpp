@@ -1,9 +1,16 @@
 // Battle figures: one frame of level 3 with every unit fighting, a frame of level 1 with a finger dragging and
-// firing through the HUD, the headless win of level 1 by a scripted sequence of shells, and the same win
-// played from the first press through the driver's script.
+// firing through the HUD, the headless win of level 1 by a scripted sequence of shells, the same win played
+// from the first press through the driver's script, and the shipped win script run by the game binary as a
+// whole process.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,5 +142,68 @@ static void BM_Lv1ScriptedWinFromFirstPress(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = game / wall;
 }
 BENCHMARK(BM_Lv1ScriptedWinFromFirstPress)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The README's example run as a player's machine makes it: fork and exec of the game binary with
+// scripts/lv1_win.script, from the process start to its exit (start-up, the win, the next level, the quit).
+// A first run, untimed, leaves the navigation meshes in the user's cache as any earlier run would have.
+namespace {
+
+// Game seconds the run played (the time of its last event), or a negative number when it did not win.
+double RunWinScript(const std::string& events) {
+    const std::string script = std::string(ARTILLERY_SOURCE_DIR) + "/scripts/lv1_win.script";
+    std::vector<std::string> args = {ARTILLERY_BINARY, "--headless", "--scene", "Lv1", "--script", script,
+                                     "--events", events, "--seed", "3"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&io, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&io);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    std::ifstream in(events);
+    std::string line, last;
+    bool won = false;
+    while (std::getline(in, line)) {
+        won = won || line.find("\"reason\":\"win\"") != std::string::npos;
+        if (!line.empty()) last = line;
+    }
+    const size_t at = last.find("\"t\":");
+    return won && at != std::string::npos ? std::stod(last.substr(at + 4)) : -1;
+}
+}  // namespace
+
+static void BM_Lv1WinScriptWholeProcess(benchmark::State& state) {
+    const std::string events =
+        (std::filesystem::temp_directory_path() / ("bench_battle_events_" + std::to_string(::getpid()))).string();
+    if (RunWinScript(events) < 0) {
+        state.SkipWithError("the game binary did not win level 1 with scripts/lv1_win.script");
+        return;
+    }
+    double game = 0, wall = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const double played = RunWinScript(events);
+        const auto t1 = Clock::now();
+        if (played < 0) {
+            state.SkipWithError("the game binary did not win level 1 with scripts/lv1_win.script");
+            break;
+        }
+        const double s = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1e3);
+        game += played;
+        wall += s;
+    }
+    std::filesystem::remove(events);
+    Report(state, ms);
+    if (wall > 0) state.counters["game_s_per_wall_s"] = game / wall;
+}
+BENCHMARK(BM_Lv1WinScriptWholeProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();

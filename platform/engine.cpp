@@ -157,7 +157,7 @@ void Engine::KillNow(Component* c) {
 void Engine::Compact() {
     if (!liveDirty_) return;
     auto dead = [](Component* c) { return c->destroyed_; };
-    live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
+    for (auto& list : live_) list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
     newLive_.erase(std::remove_if(newLive_.begin(), newLive_.end(), dead), newLive_.end());
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
     liveDirty_ = false;
@@ -168,11 +168,13 @@ void Engine::RunStarts() {
     if (!newLive_.empty()) {
         for (Component* c : newLive_) {
             if (c->destroyed_) continue;
-            auto pos = std::upper_bound(live_.begin(), live_.end(), c, [](const Component* a, const Component* b) {
-                int oa = a->executionOrder(), ob = b->executionOrder();
-                return oa != ob ? oa < ob : a->seq_ < b->seq_;
-            });
-            live_.insert(pos, c);
+            for (auto& list : live_) {
+                auto pos = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
+                    int oa = a->executionOrder(), ob = b->executionOrder();
+                    return oa != ob ? oa < ob : a->seq_ < b->seq_;
+                });
+                list.insert(pos, c);
+            }
         }
         newLive_.clear();
     }
@@ -192,14 +194,23 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(int which) {
+    std::vector<Component*>& list = live_[which];
+    const unsigned char lacks = which == 0   ? Component::kLacksUpdate
+                                : which == 1 ? Component::kLacksLateUpdate
+                                             : Component::kLacksFixedUpdate;
+    bool found = false;
     // Index loop: components added meanwhile wait in newLive_, destroyed ones are only flagged.
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
         if (which == 0) c->Update();
         else if (which == 1) c->LateUpdate();
         else c->FixedUpdate();
+        found = found || (c->lacks_ & lacks);
     }
+    // Most components have no per-frame callback at all: walking past them was most of this loop's cost.
+    if (found) list.erase(std::remove_if(list.begin(), list.end(), [&](const Component* c) { return c->lacks_ & lacks; }),
+                          list.end());
 }
 
 void Engine::RunTasks(bool endOfFrame) {

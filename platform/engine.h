@@ -147,7 +147,9 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unordered_map<std::type_index, EngineModule*> moduleIndex_;
 
-    std::vector<Component*> live_;      // awoken components, by (executionOrder, creation)
+    // Awoken components, by (executionOrder, creation), one list per callback: Update, LateUpdate, FixedUpdate.
+    // A component leaves a list once its class is found to lack that callback.
+    std::vector<Component*> live_[3];
     std::vector<Component*> newLive_;   // merged at the next frame's start
     std::vector<Component*> startQueue_;
     std::vector<std::shared_ptr<TaskState>> tasks_;

@@ -195,9 +195,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // Reaching one of these three means the class has none of its own: the frame loop stops calling it.
+    virtual void Update() { lacks_ |= kLacksUpdate; }
+    virtual void LateUpdate() { lacks_ |= kLacksLateUpdate; }
+    virtual void FixedUpdate() { lacks_ |= kLacksFixedUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -224,6 +225,8 @@ private:
     bool startQueued_ = false;
     bool enabledCalled_ = false;
     bool destroyed_ = false;
+    static constexpr unsigned char kLacksUpdate = 1, kLacksLateUpdate = 2, kLacksFixedUpdate = 4;
+    unsigned char lacks_ = 0;  // per-frame callbacks found empty
     uint64_t seq_ = 0;
 };
 

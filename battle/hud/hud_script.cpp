@@ -15,6 +15,7 @@
 #include "platform/driver/script.h"
 #include "platform/input.h"
 #include "platform/numtext.h"
+#include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/time.h"
 
@@ -42,6 +43,14 @@ constexpr float kGain = 4.0f;    // per second: how quickly the pan closes the g
 // injected have been routed: both commands below look first on the next frame.
 class FingerCommand : public pf::ScriptCommand {
 protected:
+    // The active scene's HUD. A command asks every frame, and searching the whole scene each time costs more
+    // than the rest of the step: the one found is kept while it lives in the active scene.
+    GameViewUI* Hud() {
+        pf::Scene* s = pf::SceneManager::GetActiveScene();
+        GameViewUI* h = hud_.get();
+        if (!h || h->gameObject()->scene() != s) hud_ = h = GameViewUI::InScene();
+        return h;
+    }
     bool Settled() {
         if (settled_) return true;
         settled_ = true;
@@ -63,6 +72,7 @@ protected:
     }
 
 private:
+    pf::Handle<GameViewUI> hud_;
     bool settled_ = false;
     int pressFrame_ = -1;
 };
@@ -89,7 +99,7 @@ public:
             failure = "aim " + name_ + ": the target is dead";
             return true;
         }
-        GameViewUI* h = GameViewUI::InScene();
+        GameViewUI* h = Hud();
         CameraControl* cam = CameraControl::intance.get();
         DragUIControl* area = Area(h);
         if (!h || !cam || !area) return false;  // the controls are hidden during a shot: wait for them
@@ -145,7 +155,7 @@ public:
             return true;
         }
         if (!Settled()) return false;
-        GameViewUI* h = GameViewUI::InScene();
+        GameViewUI* h = Hud();
         if (!h) {
             failure = "fire: no HUD in this scene";
             return true;
@@ -198,7 +208,7 @@ public:
             return true;
         }
         if (!Settled()) return false;
-        GameViewUI* h = GameViewUI::InScene();
+        GameViewUI* h = Hud();
         if (!h) {
             failure = "ability: no HUD in this scene";
             return true;

@@ -34,24 +34,26 @@ uint64_t Mix(const std::string& s, uint64_t h) {
     return h ^ s.size();
 }
 
-// The whole file in one read; false when it cannot be read.
-bool ReadFile(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        out.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (ok && got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            if (ok) got += static_cast<size_t>(n);
-        }
+// An open file, closed with its scope.
+struct Fd {
+    explicit Fd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
     }
-    ::close(fd);
-    return ok;
+    int fd;
+};
+
+// Exactly SIZE bytes from the file's current position into OUT; false when they cannot be read.
+bool ReadExactly(int fd, size_t size, std::string& out) {
+    out.resize(size);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, out.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 void PutU64(std::string& out, uint64_t v) {
@@ -78,15 +80,19 @@ std::string NavBakeCache::PathFor(const std::string& input) const {
 
 bool NavBakeCache::Load(const std::string& input, std::string& payload) const {
     if (folder_.empty()) return false;
-    std::string file;
-    if (!ReadFile(PathFor(input), file) || file.size() < kHeader || std::memcmp(file.data(), kMagic, sizeof kMagic) != 0) return false;
-    const uint64_t inputSize = GetU64(file.data() + 8), payloadSize = GetU64(file.data() + 16);
-    const uint64_t sum = GetU64(file.data() + 24);
-    if (inputSize != input.size() || payloadSize != file.size() - kHeader - inputSize) return false;
-    if (file.compare(kHeader, input.size(), input) != 0) return false;  // another input under the same hash
-    file.erase(0, kHeader + input.size());
-    payload = std::move(file);
-    if (Checksum(input, payload) != sum) {
+    const Fd f(PathFor(input));
+    struct stat st {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    // The header and the stored input first: the payload (a megabyte or more) is read straight into place.
+    std::string head, stored;
+    if (fileSize < kHeader || !ReadExactly(f.fd, kHeader, head) || std::memcmp(head.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    const uint64_t inputSize = GetU64(head.data() + 8), payloadSize = GetU64(head.data() + 16);
+    const uint64_t sum = GetU64(head.data() + 24);
+    if (inputSize != input.size() || payloadSize != fileSize - kHeader - inputSize) return false;
+    if (!ReadExactly(f.fd, input.size(), stored) || stored != input) return false;  // another input, same hash
+    if (!ReadExactly(f.fd, payloadSize, payload) || Checksum(input, payload) != sum) {
         payload.clear();
         return false;
     }

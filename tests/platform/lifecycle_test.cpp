@@ -36,6 +36,17 @@ class LateProbe : public Probe {
 public:
     int executionOrder() const override { return -10; }
 };
+
+// Late and fixed callbacks only, and none at all: the frame loop stops visiting each for what it lacks.
+class AfterProbe : public Component {
+public:
+    std::string label = "?";
+
+protected:
+    void LateUpdate() override { g_trace.push_back(label + ".LateUpdate"); }
+    void FixedUpdate() override { g_trace.push_back(label + ".FixedUpdate"); }
+};
+class QuietProbe : public Component {};
 }  // namespace
 
 PF_COMPONENT(Probe) {
@@ -44,6 +55,8 @@ PF_COMPONENT(Probe) {
     r.Field("priority", &Probe::priority);
 }
 PF_COMPONENT(LateProbe) { r.Field("label", &LateProbe::label); }
+PF_COMPONENT(AfterProbe) { r.Field("label", &AfterProbe::label); }
+PF_COMPONENT(QuietProbe) {}
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -155,6 +168,47 @@ TEST_F(Lifecycle, ExecutionOrderRunsLowerPriorityFirst) {
     Step();
     EXPECT_LT(Index("early.Start"), Index("late.Start"));
     EXPECT_LT(Index("early.Update"), Index("late.Update"));
+}
+
+TEST_F(Lifecycle, PerFrameCallbacksKeepTheirOrderWhileComponentsWithoutThemDropOut) {
+    dir.Write("Scenes/C.json", R"({"objects": [
+        {"name": "Q1", "components": [{"type": "QuietProbe"}]},
+        {"name": "X", "components": [{"type": "Probe", "label": "x"}, {"type": "AfterProbe", "label": "xa"}]},
+        {"name": "Q2", "components": [{"type": "QuietProbe"}]},
+        {"name": "Y", "components": [{"type": "AfterProbe", "label": "ya"}, {"type": "Probe", "label": "y", "priority": -5}]}]})");
+    ASSERT_TRUE(engine->LoadSceneNow("C"));
+    Step(3);  // the components without a callback have been met and dropped
+    // A later component joins each list at its place; one disabled and enabled again keeps its callbacks.
+    Probe* mid = engine->scene()->CreateObject("Z")->AddComponent<Probe>();
+    mid->label = "z";
+    mid->priority = -1;
+    Probe* x = engine->scene()->FindObject("X")->GetComponent<Probe>();
+    x->SetEnabled(false);
+    Step();
+    x->SetEnabled(true);
+    g_trace.clear();
+    for (int frame = 0; frame < 6; ++frame) {  // 0.1 s: five fixed steps of 0.02 s
+        engine->Step(1.0f / 60.0f);
+    }
+    std::vector<std::string> updates, lates, fixeds;
+    for (const auto& t : g_trace) {
+        if (t.ends_with(".Update")) updates.push_back(t);
+        if (t.ends_with(".LateUpdate")) lates.push_back(t);
+        if (t.ends_with(".FixedUpdate")) fixeds.push_back(t);
+    }
+    ASSERT_EQ(updates.size(), 18u);
+    for (size_t i = 0; i < updates.size(); i += 3)
+        EXPECT_EQ((std::vector<std::string>{updates[i], updates[i + 1], updates[i + 2]}),
+                  (std::vector<std::string>{"y.Update", "z.Update", "x.Update"}));
+    ASSERT_EQ(lates.size(), 12u);
+    for (size_t i = 0; i < lates.size(); i += 2)
+        EXPECT_EQ((std::vector<std::string>{lates[i], lates[i + 1]}),
+                  (std::vector<std::string>{"xa.LateUpdate", "ya.LateUpdate"}));
+    EXPECT_EQ(fixeds.size() % 2, 0u);
+    EXPECT_GE(fixeds.size(), 8u);
+    for (size_t i = 0; i < fixeds.size(); i += 2)
+        EXPECT_EQ((std::vector<std::string>{fixeds[i], fixeds[i + 1]}),
+                  (std::vector<std::string>{"xa.FixedUpdate", "ya.FixedUpdate"}));
 }
 
 TEST_F(Lifecycle, TimedDestroyRunsOnInactiveObjects) {

@@ -123,7 +123,11 @@ TEST(MeshFiles, BadFilesAreRefusedWithTheReason) {
                  {"{" + head + tri + R"("normals": [0,1,0], "triangles": [0,1,2]})", "one normal per vertex"},
                  {"{" + head + tri + R"("triangles": [0,1,2], "colour": 1})", "unknown key \"colour\""},
                  {"{" + head + tri + R"("triangles": [0,1,2], "uv": [0,0, 1,0]})", "one u, v pair per vertex"},
-                 {"{" + head + tri + R"("triangles": [0,1,2], "uv": [0,0, 1,0, 1]})", "\"uv\" must be"}};
+                 {"{" + head + tri + R"("triangles": [0,1,2], "uv": [0,0, 1,0, 1]})", "\"uv\" must be"},
+                 {"{" + head + tri + R"("triangles": [0,1,1.5]})", "out of range"},
+                 {"{" + head + R"("vertices": [0,0,[0]], "triangles": [0,0,0]})", "not a finite number"},
+                 {R"({"format": 5, "version": 1, "vertices": [0,0,0], "triangles": [0,0,0]})", "not a mesh file"},
+                 {"{" + head + tri + R"("triangles": [0,1,2], "name": 5})", "\"name\" must be a string"}};
     for (const Case& c : cases) {
         Mesh m;
         std::string err;
