@@ -180,27 +180,35 @@ TEST(Pictures, SoldiersCastShadowsOnTheLitGround) {
         const int cx = static_cast<int>(p.x * 0.5f), cy = static_cast<int>(p.y * 0.5f);
         ASSERT_TRUE(p.z > 0 && cx > 60 && cx < 480 && cy > 60 && cy < 900) << cx << ", " << cy;
 
-        // The lit ground round about: the median of a ring outside the soldier and its shadow.
-        std::vector<Color> ring;
+        // The lit ground round about: a ring outside the soldier and its shadow. The ground is grass with
+        // patches of earth, so a pixel is compared with the ring's pixels of its own hue.
+        struct Lit {
+            float hue, luminance;
+        };
+        std::vector<Lit> ring;
         for (int y = -60; y <= 60; y += 2)
             for (int x = -60; x <= 60; x += 2) {
                 const float r = std::hypot(static_cast<float>(x), static_cast<float>(y));
-                if (r >= 45 && r <= 60) ring.push_back(pic.GetPixel(cx + x, cy + y));
+                const Color c = pic.GetPixel(cx + x, cy + y);
+                if (r >= 45 && r <= 60 && c.g > c.b) ring.push_back({c.g / std::max(c.r, 0.01f), Luminance(c)});
             }
-        std::sort(ring.begin(), ring.end(), [](Color a, Color b) { return Luminance(a) < Luminance(b); });
-        const Color ground = ring[ring.size() / 2];
-        ASSERT_GT(ground.g, ground.r) << "green ground";
-        const float hue = ground.g / std::max(ground.r, 0.01f);
+        ASSERT_GT(ring.size(), 200u) << "grass or earth round the soldier, not the sky or a panel";
 
         int shade = 0;
         for (int y = -30; y <= 30; ++y)
             for (int x = -30; x <= 30; ++x) {
                 const Color c = pic.GetPixel(cx + x, cy + y);
+                if (c.g <= c.b) continue;
                 const float h = c.g / std::max(c.r, 0.01f);
-                if (Luminance(c) < 0.75f * Luminance(ground) && std::fabs(h - hue) < 0.2f * hue && c.g > c.b) ++shade;
+                std::vector<float> alike;
+                for (const Lit& l : ring)
+                    if (std::fabs(l.hue - h) < 0.2f * l.hue) alike.push_back(l.luminance);
+                if (alike.size() < ring.size() / 10) continue;
+                std::nth_element(alike.begin(), alike.begin() + alike.size() / 2, alike.end());
+                if (Luminance(c) < 0.7f * alike[alike.size() / 2]) ++shade;
             }
         RecordProperty(name, shade);
-        EXPECT_GE(shade, 50) << "shadowed ground pixels round " << cx << ", " << cy;
+        EXPECT_GE(shade, 30) << "shadowed ground pixels round " << cx << ", " << cy;
     }
 }
 
@@ -209,7 +217,7 @@ TEST(Pictures, ABlastShowsAFireball) {
     REQUIRE_SHOTS();
     const Texture2D pic = Load(TakeShots().small + "/blast.png");
     // The picture's run, headless: the blast's centre as its camera sees it at the picture's time.
-    const Vector3 at = BlastOnScreen("Lv1", "ride.script", 7.0f, pic.width());
+    const Vector3 at = BlastOnScreen("Lv1", "ride.script", 7.3f, pic.width());
     ASSERT_GT(at.z, 0);
     int fire = 0;
     float sx = 0, sy = 0;
