@@ -1,5 +1,8 @@
-// One drawn frame of "Lv3" in a 540 x 960 and a 1080 x 1920 window: the scene with the sun's shadows, effects,
-// UI and overlay, finished on the GPU (the software renderer here). Needs an offscreen GL context: SDL_VIDEODRIVER=offscreen.
+// One drawn frame of the busiest level root, "Lv13"'s first (the most units and parts drawn of all levels at
+// the start: 151 draws, 7.7k triangles), in a 540 x 960 and a 1080 x 1920 window: the scene with the sun's
+// shadows, three blasts and a muzzle flash going off, the UI and the overlay, finished with glFinish. Needs an
+// offscreen GL context (SDL_VIDEODRIVER=offscreen); here that is Mesa's llvmpipe (software rasteriser on all
+// cores), not softpipe. The drawn counters say what the frame held.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -10,12 +13,15 @@
 
 #include "battle/instancing/gpu_instancing_test.h"
 #include "platform/driver/driver.h"
+#include "platform/object.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/window/renderer.h"
 
 namespace {
+using namespace pf;
 
-void BM_DrawLevel3Frame(benchmark::State& state) {
+void BM_DrawBusiestLevelFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no SDL video");
@@ -38,7 +44,7 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
         pf::RunSettings s;
         s.headless = true;
         s.memoryPrefs = true;
-        s.scene = "Lv3";
+        s.scene = "Lv13";
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
         pf::Driver d(s);
         std::string error;
@@ -47,6 +53,16 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
         } else {
             while (d.engine().time() < 1.0f && d.Frame()) {
             }
+            // Blasts on three units and a gun's flash, a quarter second old: fire, sparks, smoke and debris.
+            Scene* scene = d.engine().scene();
+            const Template* boom = Resources::LoadTemplate("Prefabs/Tx/tx_boom");
+            const Template* muzzle = Resources::LoadTemplate("Prefabs/Tx/tx_muzzle");
+            for (const char* name : {"Tank_1", "Car_1", "Soldier_1"})
+                if (GameObject* at = scene->FindObject(name); at && boom)
+                    Instantiate(boom, at->transform()->position(), Quaternion::identity());
+            if (muzzle) Instantiate(muzzle, Vector3{0, 1, 0}, Quaternion::identity());
+            for (const float until = d.engine().time() + 0.25f; d.engine().time() < until && d.Frame();) {
+            }
             renderer->DrawFrame(w, h);  // uploads meshes and textures once
             glFinish();
             for (auto _ : state) {
@@ -54,6 +70,7 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
                 glFinish();
             }
             state.counters["drawCalls"] = renderer->drawCalls();
+            state.counters["triangles"] = static_cast<double>(renderer->trianglesDrawn());
             state.counters["shadows"] = renderer->shadowsDrawn() ? 1 : 0;
         }
         renderer.reset();
@@ -62,7 +79,7 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_DrawLevel3Frame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawBusiestLevelFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The instancing test with 1,000 copies (size 100): one instanced draw of them, under the sun. With size 0
 // the same frame without copies, for what the copies themselves cost.

@@ -302,6 +302,7 @@ void Renderer::EnsureTarget(int width, int height) {
 void Renderer::DrawFrame(int width, int height) {
     ++frame_;
     drawCalls_ = 0;
+    trianglesDrawn_ = 0;
     instancedDraws_ = instancesDrawn_ = 0;
     screenW_ = Screen::width();
     screenH_ = Screen::height();

@@ -49,6 +49,8 @@ public:
     void DrawText(const std::string& text, int pixelSize, Color c, Rect r, TextCache::Align align, bool bold = false);
 
     int drawCalls() const { return drawCalls_; }
+    // Triangles of meshes in the last frame's picture (the shadow map's not counted).
+    long trianglesDrawn() const { return trianglesDrawn_; }
     // Instanced draws of the last frame, and the copies they drew.
     int instancedDraws() const { return instancedDraws_; }
     int instancesDrawn() const { return instancesDrawn_; }
@@ -150,6 +152,7 @@ private:
     std::function<void()> overlay_;
     long frame_ = 0;
     int drawCalls_ = 0;
+    long trianglesDrawn_ = 0;
     int instancedDraws_ = 0, instancesDrawn_ = 0;
     std::vector<float> instanceData_;
 };

@@ -296,6 +296,7 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
+        trianglesDrawn_ += g->count / 3;
         gl::Check("mesh " + it.renderer->gameObject()->name);
     }
     glBindVertexArray(0);
@@ -369,6 +370,7 @@ void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, 
         if (program == litProgram_) {  // the shadow map's draws are not the picture's
             ++instancedDraws_;
             instancesDrawn_ += static_cast<int>(g.members.size());
+            trianglesDrawn_ += static_cast<long>(gm->count / 3) * static_cast<long>(g.members.size());
         }
         gl::Check("instances of " + (g.members[0]->gameObject()->name));
     }
