@@ -1,8 +1,9 @@
-// One drawn frame of the busiest level root, "Lv13"'s first (the most units and parts drawn of all levels at
-// the start: 151 draws, 7.7k triangles), in a 540 x 960 and a 1080 x 1920 window: the scene with the sun's
-// shadows, three blasts and a muzzle flash going off, the UI and the overlay, finished with glFinish. Needs an
-// offscreen GL context (SDL_VIDEODRIVER=offscreen); here that is Mesa's llvmpipe (software rasteriser on all
-// cores), not softpipe. The drawn counters say what the frame held.
+// Drawn frames in a 540 x 960 and a 1080 x 1920 window, each finished with glFinish: "Lv3" as before, and the
+// busiest level root, "Lv13"'s first (the most units and parts of all levels at the start: 151 meshes and 7.7k
+// triangles before culling), with the sun's shadows and three blasts and a muzzle flash going off, the UI and
+// the overlay. Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen); here that is Mesa's llvmpipe (the
+// software rasteriser, on all cores; LIBGL_ALWAYS_SOFTWARE and GALLIUM_DRIVER unset), not softpipe. The
+// counters say what the frame held.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "battle/instancing/gpu_instancing_test.h"
 #include "platform/driver/driver.h"
@@ -21,7 +23,9 @@
 namespace {
 using namespace pf;
 
-void BM_DrawBusiestLevelFrame(benchmark::State& state) {
+// A level's frame at time 1 s (the overlook), optionally with blasts on three of its units and a gun's flash
+// a quarter second old: fire, sparks, smoke, debris and scorch marks.
+void DrawLevelFrame(benchmark::State& state, const char* scene, bool blasts) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no SDL video");
@@ -40,28 +44,29 @@ void BM_DrawBusiestLevelFrame(benchmark::State& state) {
         return;
     }
     {
-        auto renderer = std::make_unique<pf::Renderer>();
-        pf::RunSettings s;
+        auto renderer = std::make_unique<Renderer>();
+        RunSettings s;
         s.headless = true;
         s.memoryPrefs = true;
-        s.scene = "Lv13";
+        s.scene = scene;
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-        pf::Driver d(s);
+        Driver d(s);
         std::string error;
         if (!d.Start(error)) {
             state.SkipWithError(error.c_str());
         } else {
             while (d.engine().time() < 1.0f && d.Frame()) {
             }
-            // Blasts on three units and a gun's flash, a quarter second old: fire, sparks, smoke and debris.
-            Scene* scene = d.engine().scene();
-            const Template* boom = Resources::LoadTemplate("Prefabs/Tx/tx_boom");
-            const Template* muzzle = Resources::LoadTemplate("Prefabs/Tx/tx_muzzle");
-            for (const char* name : {"Tank_1", "Car_1", "Soldier_1"})
-                if (GameObject* at = scene->FindObject(name); at && boom)
-                    Instantiate(boom, at->transform()->position(), Quaternion::identity());
-            if (muzzle) Instantiate(muzzle, Vector3{0, 1, 0}, Quaternion::identity());
-            for (const float until = d.engine().time() + 0.25f; d.engine().time() < until && d.Frame();) {
+            if (blasts) {
+                Scene* sc = d.engine().scene();
+                const Template* boom = Resources::LoadTemplate("Prefabs/Tx/tx_boom");
+                const Template* muzzle = Resources::LoadTemplate("Prefabs/Tx/tx_muzzle");
+                for (const char* name : {"Tank_1", "Car_1", "Soldier_1"})
+                    if (GameObject* at = sc->FindObject(name); at && boom)
+                        Instantiate(boom, at->transform()->position(), Quaternion::identity());
+                if (muzzle) Instantiate(muzzle, Vector3{0, 1, 0}, Quaternion::identity());
+                for (const float until = d.engine().time() + 0.25f; d.engine().time() < until && d.Frame();) {
+                }
             }
             renderer->DrawFrame(w, h);  // uploads meshes and textures once
             glFinish();
@@ -79,6 +84,10 @@ void BM_DrawBusiestLevelFrame(benchmark::State& state) {
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void BM_DrawLevel3Frame(benchmark::State& state) { DrawLevelFrame(state, "Lv3", false); }
+void BM_DrawBusiestLevelFrame(benchmark::State& state) { DrawLevelFrame(state, "Lv13", true); }
+BENCHMARK(BM_DrawLevel3Frame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawBusiestLevelFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The instancing test with 1,000 copies (size 100): one instanced draw of them, under the sun. With size 0
@@ -101,13 +110,13 @@ void DrawInstancingTest(benchmark::State& state, int size) {
         return;
     }
     {
-        auto renderer = std::make_unique<pf::Renderer>();
-        pf::RunSettings s;
+        auto renderer = std::make_unique<Renderer>();
+        RunSettings s;
         s.headless = true;
         s.memoryPrefs = true;
         s.scene = "InstancingTest";
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-        pf::Driver d(s);
+        Driver d(s);
         std::string error;
         if (!d.Start(error)) {
             state.SkipWithError(error.c_str());

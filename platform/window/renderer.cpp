@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -79,9 +80,7 @@ in vec3 vLight;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform bool uUseTex;
 uniform bool uShadows;
-uniform float uShadowTexel;
 uniform float uShadowBias;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -92,16 +91,17 @@ uniform vec2 uFog;  // start distance, density
 uniform int uMode;
 uniform float uIntensity;
 out vec4 frag;
+// One filtered tap: the map's linear compare blends the four nearest texels, a soft edge at a quarter the cost.
 float lit() {
     if (!uShadows || any(lessThan(vLight, vec3(0.0))) || any(greaterThan(vLight, vec3(1.0)))) return 1.0;
-    float z = vLight.z - uShadowBias;
-    float t = uShadowTexel;
-    float s = texture(uShadow, vec3(vLight.xy + vec2(-t, -t), z)) + texture(uShadow, vec3(vLight.xy + vec2(t, -t), z)) +
-              texture(uShadow, vec3(vLight.xy + vec2(-t, t), z)) + texture(uShadow, vec3(vLight.xy + vec2(t, t), z));
-    return s * 0.25;
+    return texture(uShadow, vec3(vLight.xy, vLight.z - uShadowBias));
 }
 void main() {
-    vec4 base = uUseTex ? texture(uTex, vUv) * uColor : uColor;
+#ifdef TEXTURED
+    vec4 base = texture(uTex, vUv) * uColor;
+#else
+    vec4 base = uColor;
+#endif
     vec3 c = base.rgb * vShade;
     if (uMode != 1) {
         vec3 n = normalize(vNormal);
@@ -227,19 +227,23 @@ Renderer::~Renderer() {
     glDeleteBuffers(3, vbos);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowMap_);
-    for (GLuint p : {litProgram_, uiProgram_, puffProgram_, postProgram_, depthProgram_, skyProgram_})
+    for (GLuint p : {litProgram_, litTexProgram_, uiProgram_, puffProgram_, postProgram_, depthProgram_, skyProgram_})
         if (p) glDeleteProgram(p);
     gl::ForgetContext();
 }
 
 void Renderer::BuildShaders() {
+    // Textured materials get their own program: a texture fetch costs every pixel even where unused.
+    std::string textured = kLitFragment;
+    textured.insert(textured.find('\n') + 1, "#define TEXTURED\n");
     litProgram_ = gl::Program("meshes", kLitVertex, kLitFragment);
+    litTexProgram_ = gl::Program("textured meshes", kLitVertex, textured.c_str());
     uiProgram_ = gl::Program("the UI", kQuadVertex, kUiFragment);
     puffProgram_ = gl::Program("effects", kQuadVertex, kPuffFragment);
     postProgram_ = gl::Program("full-screen passes", kPostVertex, kPostFragment);
     depthProgram_ = gl::Program("the shadow map", kLitVertex, kDepthFragment);
     skyProgram_ = gl::Program("the sky", kSkyVertex, kSkyFragment);
-    ready_ = litProgram_ && uiProgram_ && puffProgram_ && postProgram_ && depthProgram_ && skyProgram_;
+    ready_ = litProgram_ && litTexProgram_ && uiProgram_ && puffProgram_ && postProgram_ && depthProgram_ && skyProgram_;
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -334,6 +338,7 @@ void Renderer::DrawFrame(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawCanvases();
+    UiFlush();
     gl::Check("the UI canvases");
     if (overlay_) overlay_();
     UiFlush();
