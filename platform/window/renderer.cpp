@@ -338,7 +338,6 @@ void Renderer::DrawFrame(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawCanvases();
-    UiFlush();
     gl::Check("the UI canvases");
     if (overlay_) overlay_();
     UiFlush();

@@ -97,12 +97,31 @@ private:
     void BuildShaders();
     void SceneChanged(const Scene* s);
     void DrawScene(const Camera& cam, int width, int height);
+public:
+    // What a draw takes from a material; items alike in it and in their mesh share an instanced draw.
+    struct Look {
+        Color color = Color::white();
+        const Texture2D* texture = nullptr;
+        int mode = 0;  // lit, unlit, grey
+        float intensity = 1.0f;
+        int cull = 0;
+        bool operator==(const Look& o) const {
+            return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
+                   texture == o.texture && mode == o.mode && intensity == o.intensity && cull == o.cull;
+        }
+    };
+
+private:
     // An opaque item this frame: its uploaded mesh, where it is, and the world box round it.
     struct Drawn {
         const MeshRenderer* renderer;
         GpuMesh* mesh;
         Matrix4x4 model;
         Vector3 lo, hi;
+        Look look;
+        bool plain;   // no property block: a repeated mesh batched with its like
+        bool casts;   // into the shadow map
+        bool inView;
     };
     void DrawMeshes(const Camera& cam, const Matrix4x4& viewProj);
     // The sky gradient from the camera's background colour, where no opaque item drew (depth still clear).
@@ -170,6 +189,7 @@ private:
     std::vector<float> instanceData_;
     std::vector<Drawn> instanced_, casters_;  // kept from frame to frame to spare the allocations
     std::vector<const Drawn*> drawnRefs_;
+    std::vector<std::pair<std::pair<const void*, Look>, int>> repeats_;  // copies per mesh and look
 };
 
 }  // namespace pf

@@ -28,6 +28,7 @@ struct DrawItem {
     bool inView;
     void* mesh;  // the renderer's GpuMesh
     Vector3 lo, hi;
+    Renderer::Look look;
 };
 
 // Walks the active hierarchy in scene order, collecting what draws.
@@ -43,7 +44,7 @@ void Collect(GameObject* go, uint32_t mask, std::vector<DrawItem>& items, std::v
             if (!comp->alive() || !comp->enabled()) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
                 const MeshFilter* f = go->GetComponent<MeshFilter>();
-                if (f && f->mesh() && !f->mesh()->triangles.empty()) items.push_back({r, f, {}, 0.0f, false, false, nullptr, {}, {}});
+                if (f && f->mesh() && !f->mesh()->triangles.empty()) items.push_back({r, f, {}, 0.0f, false, false, nullptr, {}, {}, {}});
             } else if (auto* e = dynamic_cast<EffectStyle*>(comp)) {
                 effects.push_back(e);
             }
@@ -69,6 +70,18 @@ int ShaderMode(const Material* m) {
     if (m->shader.find("Gray") != std::string::npos || m->shader.find("Grey") != std::string::npos) return 2;
     if (m->shader.find("Unlit") != std::string::npos || m->shader.find("Particles") != std::string::npos) return 1;
     return 0;
+}
+
+// What a draw takes from a material: copies of one material (each unit's own) look alike and batch together.
+Renderer::Look LookOf(const Material* m) {
+    Renderer::Look l;
+    if (!m) return l;
+    l.color = m->color();
+    l.texture = m->mainTexture.get();
+    l.mode = ShaderMode(m);
+    l.intensity = m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f;
+    l.cull = m->HasProperty("_Cull") ? static_cast<int>(m->GetFloat("_Cull")) : 0;
+    return l;
 }
 
 // The inverse transpose of the upper 3 x 3, column-major, for normals.
@@ -111,8 +124,13 @@ bool OutsideView(const Vector3& lo, const Vector3& hi, const Matrix4x4& viewProj
     return std::any_of(std::begin(out), std::end(out), [](int n) { return n == 8; });
 }
 
+// Plain items sharing a mesh and a material are drawn as instances from this many copies on.
+constexpr int kBatchFrom = 3;
+
 // How far the sun's shadows reach from the camera, and the fog that hides where the world ends.
 constexpr float kShadowDistance = 140.0f;
+// Nothing stands below this height (the battle's ground is level at 0): the shadow map covers only what is above.
+constexpr float kShadowFloor = -1.0f;
 constexpr float kFogStart = 60.0f, kFogDensity = 0.008f;
 
 Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
@@ -249,19 +267,36 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         lightColor = sun->color * sun->intensity;
     }
 
-    // Opaque copies with their own property blocks are drawn as instances of their mesh and material; opaque,
+    // Opaque copies with their own property blocks are drawn as instances of their mesh and material, and so
+    // are plain items whose mesh and material repeat (trees, fences, units' parts): one draw for each. Opaque,
     // lit items cast the sun's shadows (unlit ones are markers and glows).
     std::vector<Drawn>& instanced = instanced_;
     std::vector<Drawn>& casters = casters_;
     instanced.clear();
     casters.clear();
+    std::vector<std::pair<std::pair<const void*, Look>, int>>& repeats = repeats_;
+    repeats.clear();
+    for (DrawItem& it : items) {
+        it.look = LookOf(it.renderer->sharedMaterial().get());
+        if (it.blended || it.renderer->HasPropertyBlock()) continue;
+        const std::pair<const void*, Look> key{it.mesh, it.look};
+        auto r = std::find_if(repeats.begin(), repeats.end(), [&](const auto& e) { return e.first == key; });
+        if (r == repeats.end()) repeats.push_back({key, 1});
+        else ++r->second;
+    }
+    auto repeated = [&](const DrawItem& it) {
+        const std::pair<const void*, Look> key{it.mesh, it.look};
+        return std::find_if(repeats.begin(), repeats.end(), [&](const auto& e) { return e.first == key; })->second >= kBatchFrom;
+    };
     for (DrawItem& it : items) {
         if (it.blended || static_cast<GpuMesh*>(it.mesh)->count == 0) continue;
-        const Drawn d{it.renderer, static_cast<GpuMesh*>(it.mesh), it.model, it.lo, it.hi};
-        if (it.renderer->HasPropertyBlock()) {
+        const bool block = it.renderer->HasPropertyBlock();
+        const bool casts = it.renderer->castShadows && (block || ShaderMode(it.renderer->sharedMaterial().get()) != 1);
+        const Drawn d{it.renderer, static_cast<GpuMesh*>(it.mesh), it.model, it.lo, it.hi, it.look, !block, casts, it.inView};
+        if (block || repeated(it)) {
             instanced.push_back(d);
             it.inView = false;  // drawn with its copies
-        } else if (it.renderer->castShadows && ShaderMode(it.renderer->sharedMaterial().get()) != 1) {
+        } else if (casts) {
             casters.push_back(d);
         }
     }
@@ -282,10 +317,11 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    // Copies all go to their one draw: off the view they cost only their vertices.
+    // A property block's copies all go to their one draw: off the view they cost only their vertices.
     std::vector<const Drawn*>& copies = drawnRefs_;
     copies.clear();
-    for (const Drawn& d : instanced) copies.push_back(&d);
+    for (const Drawn& d : instanced)
+        if (!d.plain || d.inView) copies.push_back(&d);
     DrawInstanced(copies, viewProj, false);
 
     struct Locations {
@@ -370,14 +406,15 @@ void Renderer::DrawInstanced(const std::vector<const Drawn*>& items, const Matri
     if (items.empty()) return;
     struct Group {
         GpuMesh* mesh;
-        const Material* material;
+        const Material* material;  // the first copy's: the others look the same
         std::vector<const Drawn*> members;
     };
     std::vector<Group> groups;
     for (const Drawn* d : items) {
-        const Material* m = d->renderer->sharedMaterial().get();
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.material == m && g.mesh == d->mesh; });
-        if (it == groups.end()) groups.push_back({d->mesh, m, {d}});
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.mesh == d->mesh && g.members[0]->look == d->look;
+        });
+        if (it == groups.end()) groups.push_back({d->mesh, d->renderer->sharedMaterial().get(), {d}});
         else it->members.push_back(d);
     }
     GLuint program = 0;
@@ -395,7 +432,8 @@ void Renderer::DrawInstanced(const std::vector<const Drawn*>& items, const Matri
         instanceData_.clear();
         for (const Drawn* d : g.members) {
             instanceData_.insert(instanceData_.end(), d->model.m, d->model.m + 16);
-            const Color a = d->renderer->propertyBlock().GetColor("_Anim");
+            // A plain item keeps its material's own shade and stands still.
+            const Color a = d->plain ? Color{1, 0, 0, 0} : d->renderer->propertyBlock().GetColor("_Anim");
             instanceData_.insert(instanceData_.end(), {a.r, a.g, a.b, a.a});
         }
         const Color c = m ? m->color() : Color::white();
@@ -494,24 +532,38 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
     const Vector3 r = Vector3::Cross(ref, f).normalized();
     const Vector3 u = Vector3::Cross(f, r);
 
-    // The corners of the camera's view out to the shadows' reach, in the light's frame.
+    // The part of the camera's view out to the shadows' reach that lies above the ground's floor, in the light's
+    // frame: what a top-down view shows below the ground would only spread the map's texels thinner.
     const Transform* ct = cam.transform();
     const Vector3 cp = ct->position(), cf = ct->forward(), cr = ct->right(), cu = ct->up();
     const Rect px = cam.pixelRect();
     const float aspect = px.height > 0 ? px.width / px.height : 1.0f;
     const float nearD = cam.nearClipPlane, farD = std::max(nearD + 1.0f, std::min(cam.farClipPlane, kShadowDistance));
-    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    for (const float d : {nearD, farD}) {
+    Vector3 corner[8];
+    for (int i = 0; i < 8; ++i) {
+        const float d = (i & 4) ? farD : nearD;
         const float hh = cam.orthographic ? cam.orthographicSize : d * std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
         const float hw = hh * aspect;
-        for (const float sx : {-1.0f, 1.0f})
-            for (const float sy : {-1.0f, 1.0f}) {
-                const Vector3 p = cp + cf * d + cr * (hw * sx) + cu * (hh * sy);
-                const Vector3 l{Vector3::Dot(p, r), Vector3::Dot(p, u), Vector3::Dot(p, f)};
-                lo = Vector3::Min(lo, l);
-                hi = Vector3::Max(hi, l);
-            }
+        corner[i] = cp + cf * d + cr * (hw * ((i & 1) ? 1.0f : -1.0f)) + cu * (hh * ((i & 2) ? 1.0f : -1.0f));
     }
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    auto take = [&](const Vector3& p) {
+        const Vector3 l{Vector3::Dot(p, r), Vector3::Dot(p, u), Vector3::Dot(p, f)};
+        lo = Vector3::Min(lo, l);
+        hi = Vector3::Max(hi, l);
+    };
+    for (const Vector3& c : corner)
+        if (c.y >= kShadowFloor) take(c);
+    // Where the frustum's edges cross the floor (corners differing in one bit share an edge).
+    for (int a = 0; a < 8; ++a)
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            const int b = a | bit;
+            if (b == a) continue;
+            const Vector3 p = corner[a], q = corner[b];
+            if ((p.y < kShadowFloor) != (q.y < kShadowFloor)) take(p + (q - p) * ((kShadowFloor - p.y) / (q.y - p.y)));
+        }
+    if (lo.x > hi.x)  // all of the view below the floor: the whole of it, then
+        for (const Vector3& c : corner) take(c);
     lo.z -= 80.0f;  // casters between the sun and the view: hills, towers, a tank beyond the frame
     // Whole texels only, so the edges of shadows do not crawl as the camera pans.
     const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / kShadowMapSize;
@@ -571,7 +623,7 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
     std::vector<const Drawn*>& instancedCasters = drawnRefs_;
     instancedCasters.clear();
     for (const Drawn& d : instanced)
-        if (d.renderer->castShadows && shades(d)) instancedCasters.push_back(&d);
+        if (d.casts && shades(d)) instancedCasters.push_back(&d);
     DrawInstanced(instancedCasters, lightVp, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
