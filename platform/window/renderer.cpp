@@ -59,8 +59,8 @@ void main() {
     vLight = (uLightVp * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
 })";
 
-// Sky colour toward a world direction: the horizon's haze blending up into the zenith. Shared by the sky and
-// the fog so far things melt into the sky behind them.
+// Sky colour toward a world direction: the horizon's haze blending up into the zenith. The fog blends toward
+// the same gradient, so far things melt into the sky behind them.
 #define PF_SKY_GLSL                                                      \
     "uniform vec3 uHorizon;\n"                                           \
     "uniform vec3 uZenith;\n"                                            \
@@ -92,9 +92,11 @@ uniform int uMode;
 uniform float uIntensity;
 out vec4 frag;
 // One filtered tap: the map's linear compare blends the four nearest texels, a soft edge at a quarter the cost.
+// Off the map's sides its border reads as lit; past its far end, lit too.
 float lit() {
-    if (!uShadows || any(lessThan(vLight, vec3(0.0))) || any(greaterThan(vLight, vec3(1.0)))) return 1.0;
-    return texture(uShadow, vec3(vLight.xy, vLight.z - uShadowBias));
+    if (!uShadows) return 1.0;
+    float s = texture(uShadow, vec3(vLight.xy, vLight.z - uShadowBias));
+    return vLight.z > 1.0 ? 1.0 : s;
 }
 void main() {
 #ifdef TEXTURED
@@ -111,10 +113,12 @@ void main() {
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         c = base.rgb * vShade * (ambient + uLightColor * d);
     }
+    // Fog toward the sky's colour in the same direction; one inverse square root gives both distance and direction.
     vec3 view = vWorld - uCamPos;
-    float dist = length(view);
-    float f = 1.0 - exp(-max(dist - uFog.x, 0.0) * uFog.y);
-    c = mix(c, sky(view / max(dist, 1e-4)), clamp(f, 0.0, 0.85));
+    float d2 = max(dot(view, view), 1e-8);
+    float inv = inversesqrt(d2);
+    float f = min(1.0 - exp2(min(uFog.x - d2 * inv, 0.0) * uFog.y * 1.442695), 0.85);
+    c = mix(c, mix(uHorizon, uZenith, sqrt(clamp(view.y * inv, 0.0, 1.0))), f);
     if (uMode == 2) c = vec3(dot(c, vec3(0.299, 0.587, 0.114))) * uIntensity;
     frag = vec4(c, base.a);
 })";
