@@ -21,14 +21,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "artillery: %s\n%s", error.c_str(), pf::Driver::Usage().c_str());
         return 2;
     }
+    bool screenshot = false;
+    for (const auto& [name, value] : settings.extra) screenshot = screenshot || name == "--screenshot";
+    if (settings.headless && screenshot) {
+        std::fprintf(stderr, "artillery: --screenshot needs a window: --headless runs without one\n");
+        return 2;
+    }
     if (!settings.headless) {
         std::string why;
-        if (pf::WindowBackendAvailable(why)) return pf::RunWindowed(settings);
-        for (const auto& [name, value] : settings.extra)
-            if (name == "--screenshot") {
-                std::fprintf(stderr, "artillery: --screenshot needs a window: %s\n", why.c_str());
-                return 1;
-            }
+        const pf::WindowBackend* window = pf::LoadWindowBackend(why);
+        if (!window) {
+            std::fprintf(stderr, "artillery: no window: %s\n", why.c_str());
+            return 1;
+        }
+        if (window->available(why)) return window->run(settings);
+        if (screenshot) {
+            std::fprintf(stderr, "artillery: --screenshot needs a window: %s\n", why.c_str());
+            return 1;
+        }
         std::fprintf(stderr, "artillery: no window (%s); running headless\n", why.c_str());
         settings.headless = true;
     }

@@ -3,6 +3,7 @@
 #include "battle/hud/ammo_view_ui.h"
 #include "battle/camera/camera_control.h"
 #include "battle/hud/game_view_ui.h"
+#include "battle/hud/tip_popup.h"
 #include "battle/units/unit_ui.h"
 #include "core/audio_manager.h"
 #include "core/constant.h"
@@ -112,18 +113,8 @@ void ViewManager::ShowTip(const std::string& str) { ShowTipNow(str, false); }
 void ViewManager::ShowTipNow(const std::string& str, bool replace) {
     GameObject* tip = tipObj.get();
     if (tip && tip->activeSelf() && !replace) return;
-    if (!tip) {
-        const pf::Template* t = pf::Resources::LoadTemplate("UI/imgTip");
-        if (!t) return;
-        tip = pf::Instantiate(t, transform());
-        tip->transform()->SetAsLastSibling();
-        tipObj = tip;
-    }
-    tip->SetActive(true);
+    if (!ShowTipPopup(tipObj, transform(), str)) return;
     tipText_ = str;
-    // The player reads the first text among the tip's children; without one only the log has it.
-    if (pf::Text* label = tip->GetComponentInChildren<pf::Text>(true)) label->text = str;
-    pf::Events::Emit("tip", {{"text", str}});
     // A newer tip owns the hide; the older hide is dropped.
     tipHide_.Stop();
     pf::Handle<ViewManager> self(this);

@@ -3,7 +3,6 @@
 // played from the first press through the driver's script.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -14,55 +13,19 @@
 #include "battle/units/unit_nav.h"
 #include "battle/view_manager.h"
 #include "battle/weapon/weapon_control.h"
+#include "bench/battle_bench.h"
 #include "core/constant.h"
-#include "core/constant_config.h"
-#include "core/data_manager.h"
-#include "core/krelmo_ad_manager.h"
-#include "core/report_manager.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/random.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr float kDt = 1.0f / 60;
-
-void ResetGame(int level) {
-    Constant::ResetForTests();
-    ConstantConfig::ResetForTests();
-    DataManager::ResetForTests();
-    KrelmoAdManager::ResetForTests();
-    ReportManager::ResetForTests();
-    Constant::Instance().GatherWeaponAttributes();
-    Constant::Instance().CurLevel = level;
-    pf::Random::InitState(3);
-}
-
-std::unique_ptr<pf::Engine> LoadLevel(const char* scene, int level) {
-    ResetGame(level);
-    pf::EngineOptions o;
-    o.assetsDir = pf::Resources::DefaultAssetsDir();
-    auto e = std::make_unique<pf::Engine>(o);
-    e->LoadSceneNow(scene);
-    for (int i = 0; i < 2; ++i) e->Step(kDt);
-    return e;
-}
-
-// Median and 90th percentile of the frames timed, in milliseconds.
-void Report(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-}
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-}  // namespace
+using bench::Clock;
+using bench::kDt;
+using bench::LoadLevel;
+using bench::Ms;
+using bench::Report;
 
 // Every unit of level 3 fights for good: all see each other from afar and close in to shoot, none can die,
 // and every ten seconds they are put back where they started, so the frame stays a full one (agents
@@ -71,23 +34,13 @@ static void BM_Lv3Frame(benchmark::State& state) {
     pf::LogCapture quiet;
     auto engine = LoadLevel("Lv3", 3);
     ViewManager::instance->StartGame();
-    std::vector<std::pair<pf::Handle<BaseUnit>, pf::Vector3>> starts;
-    for (auto& h : LevelManager::Instance->ListEnemyControl)
-        if (BaseUnit* u = h.get()) {
-            u->aiState = AIState::Move;
-            u->AttackRange = 20;
-            u->WarningRange = 200;
-            u->Hp = 1e9f;
-            starts.emplace_back(h, u->transform()->position());
-        }
+    bench::EndlessFight fight;
     for (int i = 0; i < 120; ++i) engine->Step(kDt);  // into the fight
     pf::EventCapture events;
     std::vector<double> ms;
     long frame = 0, moving = 0;
     for (auto _ : state) {
-        if (frame % 600 == 599)
-            for (auto& [h, p] : starts)
-                if (BaseUnit* u = h.get()) u->transform()->SetPosition(p);
+        fight.Frame(frame);
         if (frame++ % 300 == 0) WeaponControl::Current()->ShootRocket(pf::Vector3{0, 0, 20});
         const auto t0 = Clock::now();
         engine->Step(kDt);
@@ -157,7 +110,7 @@ static void BM_Lv1ScriptedWinFromFirstPress(benchmark::State& state) {
     pf::LogCapture quiet;
     double game = 0, wall = 0;
     for (auto _ : state) {
-        ResetGame(1);
+        bench::ResetGame(1);
         pf::RunSettings s;
         s.headless = true;
         s.memoryPrefs = true;

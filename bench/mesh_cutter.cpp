@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
@@ -38,31 +40,42 @@ std::shared_ptr<pf::Mesh> Sphere(int triangles) {
 const Vector3 kNormal = Vector3{0.1f, 1.0f, 0.05f}.normalized();
 
 // A heap in steady state keeps what old fragments gave back for new ones, rather than returning it to the system
-// after every cut; the cold variants below measure the other extreme, every output on fresh pages.
+// after every cut: the warm figures. The fresh-memory figure below measures the other extreme.
 void KeepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
 }
 
-// One plane, both halves capped. The halves are released outside the timed part: in play the main thread does that
-// much later.
-void CutSphere(benchmark::State& state, bool cold) {
+// Page faults taken by the calling thread so far (pages faulted in by madvise count too).
+long ThreadFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+size_t OutputBytes(const FastHull& h) {
+    return h.vertices.capacity() * sizeof(Vector3) + h.uv.capacity() * sizeof(pf::Vector2) +
+           h.indices.capacity() * sizeof(int) + h.tangents.capacity() * sizeof(pf::Vector4) +
+           h.normals.capacity() * sizeof(Vector3);
+}
+
+// One plane, both halves capped, on a warm heap. The halves are released outside the timed part: in play the main
+// thread does that much later.
+void BM_CutSphere(benchmark::State& state) {
     KeepFreedMemory();
     const auto mesh = Sphere(static_cast<int>(state.range(0)));
     FastHull hull(mesh);
     const Plane plane(kNormal, Vector3::zero());
     size_t out = 0;
+    long faults = 0;
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            malloc_trim(0);
-            state.ResumeTiming();
-        }
         auto a = std::make_unique<FastHull>(), b = std::make_unique<FastHull>();
+        const long before = ThreadFaults();
         hull.Split(plane, *a, *b);
-        out = a->indices.size() + b->indices.size();
         benchmark::DoNotOptimize(a->indices.data());
         benchmark::DoNotOptimize(b->indices.data());
+        faults += ThreadFaults() - before;
+        out = a->indices.size() + b->indices.size();
         state.PauseTiming();
         a.reset();
         b.reset();
@@ -70,12 +83,74 @@ void CutSphere(benchmark::State& state, bool cold) {
     }
     state.counters["tris_in"] = static_cast<double>(mesh->triangles.size() / 3);
     state.counters["tris_out"] = static_cast<double>(out / 3);
+    state.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh->triangles.size() / 3));
 }
-void BM_CutSphere(benchmark::State& state) { CutSphere(state, false); }
-void BM_CutSphereColdPages(benchmark::State& state) { CutSphere(state, true); }
 BENCHMARK(BM_CutSphere)->Arg(1024)->Arg(16384)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CutSphereColdPages)->Arg(16384)->Unit(benchmark::kMicrosecond);
+
+// Fresh memory, as for a cut on a worker whose heap has never been written: every list of 128 KB or more (glibc's
+// default threshold, held fixed) is a mapping of its own, given back when freed, and the heap gives every free page
+// back at once (no trim threshold, no top pad), so the next sample finds none resident; malloc_trim before each
+// sample empties what is left. Then a new thread, started as SlicingManage::Split starts one, makes the cut. That
+// thread times the cut alone, with the same clock as above (its start-up is in the 16-task wall figure), and counts
+// the page faults it took: about one for each 4 KB of output. The source hull was built beforehand, as a task's
+// is on the main thread.
+void BM_CutSphereFreshWorker(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 0);
+    mallopt(M_TOP_PAD, 0);
+    const auto mesh = Sphere(static_cast<int>(state.range(0)));
+    FastHull hull(mesh);
+    const Plane plane(kNormal, Vector3::zero());
+    long faults = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        double seconds = 0;
+        std::thread worker([&] {
+            auto a = std::make_unique<FastHull>(), b = std::make_unique<FastHull>();
+            const long before = ThreadFaults();
+            const auto t0 = std::chrono::steady_clock::now();
+            hull.Split(plane, *a, *b);
+            benchmark::DoNotOptimize(a->indices.data());
+            benchmark::DoNotOptimize(b->indices.data());
+            seconds = bench::Seconds(t0);
+            faults += ThreadFaults() - before;
+            bytes = OutputBytes(*a) + OutputBytes(*b);
+        });
+        worker.join();
+        state.SetIterationTime(seconds);
+    }
+    mallopt(M_TOP_PAD, 128 * 1024);
+    KeepFreedMemory();
+    state.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+    state.counters["output_kb"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_CutSphereFreshWorker)->Arg(1024)->Arg(16384)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The system's share of a fresh cut: faulting in as many fresh pages as that cut's output, in one call, with
+// nothing written. No cut on fresh memory can be faster than this on the same machine.
+void BM_FreshPagesOfACut(benchmark::State& state) {
+    const auto mesh = Sphere(static_cast<int>(state.range(0)));
+    FastHull hull(mesh), a, b;
+    hull.Split(Plane(kNormal, Vector3::zero()), a, b);
+    const size_t bytes = OutputBytes(a) + OutputBytes(b);
+    const size_t page = 4096, length = (bytes + page - 1) / page * page;
+    for (auto _ : state) {
+        void* const at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        madvise(at, length, 23);  // MADV_POPULATE_WRITE, as the cutter asks for its output
+        const double seconds = bench::Seconds(t0);
+        munmap(at, length);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["output_kb"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_FreshPagesOfACut)->Arg(16384)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 std::shared_ptr<Task> ThreePlaneTask(const std::shared_ptr<pf::Mesh>& mesh) {
     return std::make_shared<Task>(mesh, Placement{}, Vector3{0.05f, -0.02f, 0.03f}, 3);
@@ -173,7 +248,8 @@ SurfaceMesh Welded(const pf::Mesh& mesh) {
 
 // The same cut both ways, timed over the same span: from the intact mesh (kept for further cuts) to both capped
 // halves, every output allocation included; releasing the halves stays outside the clock for both. CGAL clips in
-// place, so its span starts with the two copies of the intact mesh it clips.
+// place, so its span starts with the two copies of the intact mesh it clips. Both run on a warm heap, alternating
+// which goes first; the cutter also carries texture coordinates, normals and tangents, which CGAL's mesh has not.
 void BM_CutterBesideCgal(benchmark::State& state) {
     KeepFreedMemory();
     const auto mesh = Sphere(static_cast<int>(state.range(0)));

@@ -2,14 +2,9 @@
 // update of 50 walking agents.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <random>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "bench/empty_scene.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_world.h"
@@ -22,17 +17,7 @@ namespace {
 class Level {
 public:
     // cached: baked meshes are kept in the level's own cache folder, as the game keeps them in its data folder.
-    explicit Level(bool cached = false) : rng_(11) {
-        SetLogEcho(false);
-        dir_ = std::filesystem::temp_directory_path() / ("artillery-bench-nav-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_ / "Scenes");
-        std::ofstream(dir_ / "build.json") << R"({"scenes": ["Empty"]})";
-        std::ofstream(dir_ / "Scenes" / "Empty.json") << R"({"objects": []})";
-        EngineOptions o;
-        o.assetsDir = dir_.string();
-        if (cached) o.navCacheDir = (dir_ / "navmesh").string();
-        engine_ = std::make_unique<Engine>(o);
-        engine_->LoadSceneNow("Empty");
+    explicit Level(bool cached = false) : scene_("nav", cached), rng_(11) {
         GameObject* ground = GameObject::Create("Ground");
         ground->transform()->SetPosition({0, -0.5f, 0});
         auto* g = ground->AddComponent<BoxCollider>();
@@ -48,23 +33,17 @@ public:
             b->size = {size(rng_), h, size(rng_)};
             b->navBlocker = true;
         }
-        world_ = engine_->module<NavWorld>();
-    }
-    ~Level() {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        world_ = scene_.engine().module<NavWorld>();
     }
     Vector3 RandomPoint() {
         std::uniform_real_distribution<float> pos(-90.0f, 90.0f);
         return {pos(rng_), 0.0f, pos(rng_)};
     }
     NavWorld* world() { return world_; }
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return scene_.engine(); }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<Engine> engine_;
+    bench::EmptyScene scene_;
     NavWorld* world_ = nullptr;
     std::mt19937 rng_;
 };

@@ -1,13 +1,9 @@
 // Physics: one fixed step, a ray and a sphere overlap, in a level of 200 static colliders and 50 bodies.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <unistd.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "bench/empty_scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
@@ -17,19 +13,10 @@ using namespace pf;
 
 namespace {
 
-// An engine on an empty scene in a scratch assets folder.
+// 200 static colliders and 50 bodies on an empty scene.
 class Level {
 public:
-    explicit Level(bool dynamicBodies) : rng_(7) {
-        SetLogEcho(false);
-        dir_ = std::filesystem::temp_directory_path() / ("artillery-bench-physics-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_ / "Scenes");
-        std::ofstream(dir_ / "build.json") << R"({"scenes": ["Empty"]})";
-        std::ofstream(dir_ / "Scenes" / "Empty.json") << R"({"objects": []})";
-        EngineOptions o;
-        o.assetsDir = dir_.string();
-        engine_ = std::make_unique<Engine>(o);
-        engine_->LoadSceneNow("Empty");
+    explicit Level(bool dynamicBodies) : scene_("physics"), rng_(7) {
         std::uniform_real_distribution<float> pos(-50.0f, 50.0f), size(1.0f, 4.0f);
         GameObject* ground = GameObject::Create("Ground");
         ground->transform()->SetPosition({0, -0.5f, 0});
@@ -49,13 +36,8 @@ public:
             rb->isKinematic = !dynamicBodies;
             bodies_.push_back(rb);
         }
-        world_ = engine_->module<PhysicsWorld>();
+        world_ = scene_.engine().module<PhysicsWorld>();
         world_->Sync(true);
-    }
-    ~Level() {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     // Throws every dynamic body up again so the step has moving bodies to solve.
     void Stir() {
@@ -73,8 +55,7 @@ public:
     std::mt19937& rng() { return rng_; }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<Engine> engine_;
+    bench::EmptyScene scene_;
     PhysicsWorld* world_ = nullptr;
     std::vector<Rigidbody*> bodies_;
     std::mt19937 rng_;

@@ -47,8 +47,9 @@ inline void SideBySide(benchmark::State& state, const std::string& ours, const T
     state.counters[theirs + "_median_us"] = mb * 1e6;
     state.counters[ours + "_mean_us"] = mean(a) * 1e6;
     state.counters[theirs + "_mean_us"] = mean(b) * 1e6;
-    state.counters[theirs + "/" + ours + "_median"] = mb / ma;
-    state.counters[theirs + "/" + ours + "_mean"] = mean(b) / mean(a);
+    // Named without a slash, so a figures template can name them.
+    state.counters[theirs + "_over_" + ours + "_median"] = mb / ma;
+    state.counters[theirs + "_over_" + ours + "_mean"] = mean(b) / mean(a);
     state.counters["samples"] = static_cast<double>(a.size());
 }
 

@@ -3,31 +3,19 @@
 // each at the first target as soon as the last one has ended. Only frames with a strike under way are timed.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "battle/abilities/base_ability.h"
 #include "battle/camera/camera_control.h"
 #include "battle/level_manager.h"
 #include "battle/view_manager.h"
+#include "bench/battle_bench.h"
 #include "core/constant.h"
-#include "core/constant_config.h"
-#include "core/data_manager.h"
-#include "core/krelmo_ad_manager.h"
-#include "core/report_manager.h"
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
-#include "platform/random.h"
-#include "platform/resources.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr float kDt = 1.0f / 60;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 BaseAbility* Ability(pf::Engine& e) {
     for (pf::GameObject* root : e.scene()->GetRootGameObjects())
@@ -44,43 +32,20 @@ bool StrikeUnderWay(pf::Engine& e) {
 
 static void BM_BaseAStrikeFrame(benchmark::State& state) {
     pf::LogCapture quiet;
-    Constant::ResetForTests();
-    ConstantConfig::ResetForTests();
-    DataManager::ResetForTests();
-    KrelmoAdManager::ResetForTests();
-    ReportManager::ResetForTests();
+    auto engine = bench::LoadLevel("Lv3", 3, [](Constant& c) { c.HasAbility = {0, 1, 2}; });
     Constant& c = Constant::Instance();
-    c.GatherWeaponAttributes();
-    c.CurLevel = 3;
-    c.HasAbility = {0, 1, 2};
-    pf::Random::InitState(3);
-    pf::EngineOptions o;
-    o.assetsDir = pf::Resources::DefaultAssetsDir();
-    auto engine = std::make_unique<pf::Engine>(o);
-    engine->LoadSceneNow("Lv3");
-    for (int i = 0; i < 2; ++i) engine->Step(kDt);
     // Level 3's first root, the fullest fight, played as "BaseA" from here on (the HUD's charge runs too).
     c.ABVersion = "BaseA";
     ViewManager::instance->StartGame();
-    std::vector<std::pair<pf::Handle<BaseUnit>, pf::Vector3>> starts;
-    for (auto& h : LevelManager::Instance->ListEnemyControl)
-        if (BaseUnit* u = h.get()) {
-            u->aiState = AIState::Move;
-            u->AttackRange = 20;
-            u->WarningRange = 200;
-            u->Hp = 1e9f;
-            starts.emplace_back(h, u->transform()->position());
-        }
-    for (int i = 0; i < 120; ++i) engine->Step(kDt);  // into the fight
+    bench::EndlessFight fight;
+    for (int i = 0; i < 120; ++i) engine->Step(bench::kDt);  // into the fight
     pf::EventCapture events;
     std::vector<double> ms;
     long frame = 0;
     int next = 0;
     const int kinds[] = {0, 2, 1};  // bomber, fighter, rocket missile (the rows' ids)
     for (auto _ : state) {
-        if (frame++ % 600 == 599)
-            for (auto& [h, p] : starts)
-                if (BaseUnit* u = h.get()) u->transform()->SetPosition(p);
+        fight.Frame(frame++);
         if (!StrikeUnderWay(*engine) && !LevelManager::Instance->ListTask.empty()) {
             c.CurUseAbility = kinds[next++ % 3];
             LevelManager::Instance->CreateAbilityObj(LevelManager::Instance->ListTask[0]->gameObject());
@@ -88,16 +53,12 @@ static void BM_BaseAStrikeFrame(benchmark::State& state) {
         // The blasts still query the world, but too small to stop the units for good (a weapon-grade blast
         // takes a quarter of a unit's health at least), so the fight goes on for as long as it is timed.
         if (BaseAbility* a = Ability(*engine)) a->damagerange = 0.05f;
-        const auto t0 = Clock::now();
-        engine->Step(kDt);
-        const double took = Ms(t0, Clock::now());
+        const auto t0 = bench::Clock::now();
+        engine->Step(bench::kDt);
+        const double took = bench::Ms(t0, bench::Clock::now());
         if (StrikeUnderWay(*engine)) ms.push_back(took);
     }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-    }
+    bench::Report(state, ms);
     int ended = 0;
     for (const pf::Json& e : events.of("strike")) ended += e["state"] == "ended";
     state.counters["strikes_ended"] = ended;

@@ -25,6 +25,7 @@ pkg_check_modules(EPOXY IMPORTED_TARGET epoxy)
 add_library(deps::window INTERFACE IMPORTED)
 if(SDL2_FOUND AND SDL2_ttf_FOUND AND SDL2_mixer_FOUND AND EPOXY_FOUND)
   target_link_libraries(deps::window INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer PkgConfig::EPOXY)
+  set(ARTILLERY_WINDOW_DEPS_FOUND TRUE)
 endif()
 
 find_package(GTest REQUIRED)

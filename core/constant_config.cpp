@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/tables/upgrade_prices.h"
+#include "core/tables/weapon_row.h"
 
 namespace {
 
@@ -12,37 +13,26 @@ std::unique_ptr<ConstantConfig>& Slot() {
     return instance;
 }
 
-// Level steps shared by the ability and army tables; priceStep is added to the weapon upgrade price.
+// Level steps of the ability and army tables (abilities also widen their blast); priceStep is added to the
+// weapon upgrade price.
 template <class Row>
-std::vector<Row> AbilitySteps(int rows, float priceStep) {
+std::vector<Row> Steps(int rows, float priceStep) {
     std::vector<Row> out;
     for (int L = 1; L <= rows; ++L) {
         Row row;
         row.level = static_cast<float>(L);
         row.damage = 0.02f * static_cast<float>(L - 1);
         row.costGold = kUpgradePayGold[L - 1] + priceStep;
-        row.damagerange = 1.0f + 0.006f * static_cast<float>(L - 1);
+        if constexpr (requires { row.damagerange; }) row.damagerange = 1.0f + 0.006f * static_cast<float>(L - 1);
         out.push_back(row);
     }
     return out;
 }
 
+// The fields an ability row and an army row share.
 template <class Row>
-std::vector<Row> ArmySteps(int rows, float priceStep) {
-    std::vector<Row> out;
-    for (int L = 1; L <= rows; ++L) {
-        Row row;
-        row.level = static_cast<float>(L);
-        row.damage = 0.02f * static_cast<float>(L - 1);
-        row.costGold = kUpgradePayGold[L - 1] + priceStep;
-        out.push_back(row);
-    }
-    return out;
-}
-
-AbilityData Ability(int index, const char* name, const char* prefab, const char* picture, float unlock, float cost,
-                    float damage, float range) {
-    AbilityData row;
+Row Item(int index, const char* name, const char* prefab, const char* picture, float unlock, float cost, float damage) {
+    Row row;
     row.index = index;
     row.name = name;
     row.PrefabPath = prefab;
@@ -50,47 +40,30 @@ AbilityData Ability(int index, const char* name, const char* prefab, const char*
     row.UnlockLevel = unlock;
     row.costGold = cost;
     row.damageValue = damage;
+    return row;
+}
+
+AbilityData Ability(int index, const char* name, const char* prefab, const char* picture, float unlock, float cost,
+                    float damage, float range) {
+    AbilityData row = Item<AbilityData>(index, name, prefab, picture, unlock, cost, damage);
     row.damagerange = range;
     return row;
 }
 
 ArmyData Army(int index, const char* name, const char* prefab, const char* picture, float unlock, float cost,
               float damage) {
-    ArmyData row;
-    row.index = index;
-    row.name = name;
-    row.PrefabPath = prefab;
-    row.UIResPath = picture;
-    row.UnlockLevel = unlock;
-    row.costGold = cost;
-    row.damageValue = damage;
-    return row;
-}
-
-WeaponData Weapon(int index, const char* name, const std::string& file, int platform, float unlock, float cost,
-                  float damage) {
-    WeaponData row;
-    row.Index = index;
-    row.Name = name;
-    row.ResPath = "Weapon/" + file;
-    row.UIResPath = "weapon/" + file;
-    row.PlatformResPath = "Platform/WeaponPosition" + std::to_string(platform);
-    row.UnlockLevel = unlock;
-    row.CostGold = cost;
-    row.DamageValue = damage;
-    row.DamageRange = 2;
-    return row;
+    return Item<ArmyData>(index, name, prefab, picture, unlock, cost, damage);
 }
 
 std::vector<WeaponData> VariantWeapons() {
     return {
-        Weapon(9, "Howizter", "Weapon_Cannon_Gloden", 9, 0, -1, 3300),
-        Weapon(0, "Mortar", "Weapon_Mortar_001", 1, 0, 0, 1500),
-        Weapon(1, "Mortar", "Weapon_Mortar_002", 2, 1, 0, 1700),
-        Weapon(2, "Mortar", "Weapon_Mortar_003", 3, 3, 0, 1900),
-        Weapon(3, "Cannon", "Weapon_Cannon_001", 4, 4, 3500, 2100),
-        Weapon(4, "Cannon", "Weapon_Cannon_002", 5, 6, 5000, 2300),
-        Weapon(5, "Cannon", "Weapon_Cannon_003", 6, 8, 8000, 2500),
+        WeaponRow(9, "Howizter", "Weapon_Cannon_Gloden", 9, 0, -1, 3300, 2),
+        WeaponRow(0, "Mortar", "Weapon_Mortar_001", 1, 0, 0, 1500, 2),
+        WeaponRow(1, "Mortar", "Weapon_Mortar_002", 2, 1, 0, 1700, 2),
+        WeaponRow(2, "Mortar", "Weapon_Mortar_003", 3, 3, 0, 1900, 2),
+        WeaponRow(3, "Cannon", "Weapon_Cannon_001", 4, 4, 3500, 2100, 2),
+        WeaponRow(4, "Cannon", "Weapon_Cannon_002", 5, 6, 5000, 2300, 2),
+        WeaponRow(5, "Cannon", "Weapon_Cannon_003", 6, 8, 8000, 2500, 2),
     };
 }
 
@@ -110,17 +83,17 @@ ConstantConfig::ConstantConfig() {
         Ability(1, "RocketMissile", "Prefabs/Weapon/BM21_helper", "ability/special_003", 5, 15000, 2500, 3),
         Ability(2, "Fighter", "Prefabs/Weapon/30-F16_helper", "ability/special_001", 7, 30000, 4000, 2),
     };
-    bomberData = AbilitySteps<BomberLevelData>(20, 150);
-    rocketData = AbilitySteps<RocketMissileLevelData>(30, 200);
-    fighterData = AbilitySteps<FighterLevelData>(50, 300);
+    bomberData = Steps<BomberLevelData>(20, 150);
+    rocketData = Steps<RocketMissileLevelData>(30, 200);
+    fighterData = Steps<FighterLevelData>(50, 300);
     armyData = {
         Army(0, "ArmedForces", "Prefabs/Weapon/ArmyArmed", "ability/arm_002", 2, 0, 10),
         Army(1, "TankForces", "Prefabs/Weapon/ArmyTank", "ability/arm_003", 5, 15000, 90),
         Army(2, "AircraftForces", "Prefabs/Weapon/ArmyAircraft", "ability/arm_001", 7, 30000, 17),
     };
-    armedLevelData = ArmySteps<ArmedLevelData>(20, 150);
-    tankLevelData = ArmySteps<TankLevelData>(30, 200);
-    aircraftLevelData = ArmySteps<AircraftLevelData>(50, 300);
+    armedLevelData = Steps<ArmedLevelData>(20, 150);
+    tankLevelData = Steps<TankLevelData>(30, 200);
+    aircraftLevelData = Steps<AircraftLevelData>(50, 300);
     weaponDatasA = VariantWeapons();
     weaponDatasB = VariantWeapons();
 }

@@ -63,6 +63,10 @@ public:
     float GetFloat(const std::string& property) const;
     bool HasProperty(const std::string& property) const;
     bool isEmpty() const { return colors_.empty() && floats_.empty(); }
+    void Remove(const std::string& property) {
+        colors_.erase(property);
+        floats_.erase(property);
+    }
     void Clear() {
         colors_.clear();
         floats_.clear();

@@ -195,7 +195,7 @@ std::string SetAsideFile(const std::string& from) {
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(std::string folder) : folder_(std::move(folder)) {
+PrefStore::PrefStore(std::string folder, bool sync) : folder_(std::move(folder)), sync_(sync) {
     if (folder_.empty()) folder_ = ".";
     path_ = (fs::path(folder_) / "prefs.json").string();
     std::error_code ec;
@@ -327,13 +327,14 @@ bool PrefStore::Commit() {
         error = ErrnoText("cannot create", tmp);
     } else {
         if (!WriteAll(fd, text)) error = ErrnoText("cannot write", tmp);
-        else if (::fsync(fd) != 0) error = ErrnoText("cannot sync", tmp);
+        else if (sync_ && ::fsync(fd) != 0) error = ErrnoText("cannot sync", tmp);
         if (::close(fd) != 0 && error.empty()) error = ErrnoText("cannot close", tmp);
         if (error.empty() && ::rename(tmp.c_str(), path_.c_str()) != 0)
             error = ErrnoText("cannot replace", path_);
         if (!error.empty()) ::unlink(tmp.c_str());
     }
-    if (error.empty() && !FsyncPath(folder_, O_RDONLY | O_DIRECTORY)) error = ErrnoText("cannot sync folder", folder_);
+    if (error.empty() && sync_ && !FsyncPath(folder_, O_RDONLY | O_DIRECTORY))
+        error = ErrnoText("cannot sync folder", folder_);
 
     if (!error.empty()) {
         // The engine retries every frame while changes are pending: the same failure is logged once.

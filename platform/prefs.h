@@ -20,7 +20,9 @@ public:
     PrefStore();
     // Backed by DIR/prefs.json. An unreadable file is kept aside under a new name, reported, and a fresh
     // store is used; it is never overwritten in place.
-    explicit PrefStore(std::string folder);
+    // SYNC false: commits are written whole and renamed into place but not flushed to the disk, for a run's
+    // own temporary folder, removed when the run ends.
+    explicit PrefStore(std::string folder, bool sync = true);
 
     bool HasKey(const std::string& key) const;
     // A value stored with another type reads as the default.
@@ -48,6 +50,7 @@ private:
     std::string folder_, path_, setAside_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    bool sync_ = true;
     ChangeListener listener_;
     std::string lastError_;  // the last commit failure logged, so a retried failure logs once
 };

@@ -11,7 +11,6 @@
 #include "platform/numtext.h"
 #include "platform/prefs.h"
 #include "platform/registry.h"
-#include "platform/scene.h"
 #include "platform/time.h"
 
 using pf::Vector2;
@@ -35,14 +34,6 @@ PF_COMPONENT(RulerCtr) {
 
 namespace {
 
-GameViewUI* FindHud() {
-    pf::Scene* s = pf::SceneManager::GetActiveScene();
-    if (!s) return nullptr;
-    for (pf::GameObject* root : s->GetRootGameObjects())
-        if (GameViewUI* h = root->GetComponentInChildren<GameViewUI>(true)) return h;
-    return nullptr;
-}
-
 void SetLocalX(const pf::Handle<pf::Transform>& t, float x) {
     if (!t) return;
     Vector3 p = t->localPosition();
@@ -60,7 +51,7 @@ void SetLocalY(const pf::Handle<pf::Transform>& t, float y) {
 }  // namespace
 
 void DragUIControl::Start() {
-    gameViewUI = FindHud();
+    gameViewUI = GameViewUI::InScene();
     if (gameViewUI) {
         const float P = PositionV, m = moveValue;
         leftMaxVx = -P, downMaxVy = -P, rightMaxVx = P, upMaxVy = P;

@@ -109,6 +109,14 @@ bool InGame() { return Constant::Instance().GameState == _GameState::Game; }
 
 }  // namespace
 
+GameViewUI* GameViewUI::InScene() {
+    pf::Scene* s = pf::SceneManager::GetActiveScene();
+    if (!s) return nullptr;
+    for (pf::GameObject* root : s->GetRootGameObjects())
+        if (GameViewUI* h = root->GetComponentInChildren<GameViewUI>(true)) return h;
+    return nullptr;
+}
+
 std::string GameViewUI::CountDownText(int seconds) {
     // Two digits after the sign, as the count's format pads them.
     auto d2 = [](int v) {

@@ -88,6 +88,8 @@ public:
     pf::Vector3 AimPoint() const;
     // "{0:d2}:{1:d2}" of the seconds, truncating toward zero ("00:-01", "-01:-01").
     static std::string CountDownText(int seconds);
+    // The HUD of the active scene, shown or hidden; none outside a level scene.
+    static GameViewUI* InScene();
 
 protected:
     void Start() override;

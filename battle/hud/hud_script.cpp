@@ -15,7 +15,6 @@
 #include "platform/driver/script.h"
 #include "platform/input.h"
 #include "platform/numtext.h"
-#include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/time.h"
 
@@ -23,14 +22,6 @@ using pf::Vector2;
 using pf::Vector3;
 
 namespace {
-
-GameViewUI* Hud() {
-    pf::Scene* s = pf::SceneManager::GetActiveScene();
-    if (!s) return nullptr;
-    for (pf::GameObject* root : s->GetRootGameObjects())
-        if (GameViewUI* h = root->GetComponentInChildren<GameViewUI>(true)) return h;
-    return nullptr;
-}
 
 // The drag area while it takes the finger (the HUD hides it during a shot).
 DragUIControl* Area(GameViewUI* h) {
@@ -98,7 +89,7 @@ public:
             failure = "aim " + name_ + ": the target is dead";
             return true;
         }
-        GameViewUI* h = Hud();
+        GameViewUI* h = GameViewUI::InScene();
         CameraControl* cam = CameraControl::intance.get();
         DragUIControl* area = Area(h);
         if (!h || !cam || !area) return false;  // the controls are hidden during a shot: wait for them
@@ -154,7 +145,7 @@ public:
             return true;
         }
         if (!Settled()) return false;
-        GameViewUI* h = Hud();
+        GameViewUI* h = GameViewUI::InScene();
         if (!h) {
             failure = "fire: no HUD in this scene";
             return true;
@@ -207,7 +198,7 @@ public:
             return true;
         }
         if (!Settled()) return false;
-        GameViewUI* h = Hud();
+        GameViewUI* h = GameViewUI::InScene();
         if (!h) {
             failure = "ability: no HUD in this scene";
             return true;

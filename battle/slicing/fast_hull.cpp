@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 #include "battle/slicing/segment_chain.h"
 #include "battle/slicing/triangulator.h"
@@ -56,8 +58,8 @@ struct FastHull::Cursor {
 
 namespace {
 
-// A cut writes megabytes into freshly allocated lists; faulting their pages in one call instead of one trap per
-// page is most of a cut on fresh memory. Best effort: where the kernel cannot, the pages fault as they are written.
+// On fresh memory most of a cut is the system faulting in the pages of its output; one call per list costs less than
+// a trap per page. Best effort: where the kernel cannot, the pages fault as they are written.
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -89,6 +91,49 @@ T* Grow(std::vector<T>& list, size_t extra, size_t later) {
     return list.data() + at;
 }
 
+// Room for n more values now and later more after, allocated once.
+template <class T>
+void Reserve(std::vector<T>& list, size_t n, size_t later) {
+    const size_t want = list.size() + n + later;
+    if (list.capacity() >= want) return;
+    std::vector<T> bigger;
+    bigger.reserve(want);
+    Prefault(bigger.data(), bigger.data() + bigger.capacity());
+    bigger.assign(list.begin(), list.end());
+    list.swap(bigger);
+}
+
+// Values made on the fly for vector::insert, which then builds each in place once; resize would zero the list
+// first only for every value to be written again.
+template <class F>
+class Made {
+public:
+    using iterator_category = std::random_access_iterator_tag;  // insert takes the count up front
+    using value_type = std::decay_t<std::invoke_result_t<const F&, size_t>>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = value_type;
+
+    Made(const F& make, size_t k) : make_(&make), k_(k) {}
+    value_type operator*() const { return (*make_)(k_); }
+    value_type operator[](difference_type d) const { return (*make_)(k_ + d); }
+    Made& operator++() { return ++k_, *this; }
+    Made operator++(int) { Made old = *this; ++k_; return old; }
+    Made& operator--() { return --k_, *this; }
+    Made operator--(int) { Made old = *this; --k_; return old; }
+    Made& operator+=(difference_type d) { return k_ += d, *this; }
+    Made& operator-=(difference_type d) { return k_ -= d, *this; }
+    Made operator+(difference_type d) const { return Made(*make_, k_ + d); }
+    Made operator-(difference_type d) const { return Made(*make_, k_ - d); }
+    difference_type operator-(const Made& o) const { return static_cast<difference_type>(k_) - static_cast<difference_type>(o.k_); }
+    auto operator<=>(const Made& o) const { return k_ <=> o.k_; }
+    bool operator==(const Made& o) const { return k_ == o.k_; }
+
+private:
+    const F* make_;
+    size_t k_;
+};
+
 }  // namespace
 
 FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c) {
@@ -106,8 +151,155 @@ FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c) {
 void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
     edge.clear();
     const int vertexCount = static_cast<int>(vertices.size());
-    std::vector<unsigned char> positive(vertexCount);
+    const auto positive = std::make_unique_for_overwrite<unsigned char[]>(vertexCount);
     for (int i = 0; i < vertexCount; ++i) positive[i] = plane.PointInPlane(vertices[i]);
+    // Each attribute either missing or on every vertex (any mesh the engine draws): every copied corner and every
+    // split triangle carries the same attributes, so each list of a half can be written in one pass.
+    auto whole = [vertexCount](size_t size) { return size == 0 || size >= static_cast<size_t>(vertexCount); };
+    if (whole(uv.size()) && whole(normals.size()) && whole(tangents.size())) SplitWhole(plane, positive.get(), a, b);
+    else SplitRagged(plane, positive.get(), a, b);
+    if (IsFillCut) FillCut(a, b, plane.Normals);
+}
+
+// Where each value of a half comes from is found first, a run of triangles at a time: a source corner, or a point
+// of a split triangle, written once the run's values stand. The run's scratch stays small and warm.
+void FastHull::SplitWhole(const Plane& plane, const unsigned char* positive, FastHull& a, FastHull& b) {
+    const int vertexCount = static_cast<int>(vertices.size());
+    const size_t triangleCount = indices.size() / 3;
+    auto valid = [vertexCount](int i0, int i1, int i2) {
+        // A corrupt index would read past the vertex list.
+        return i0 >= 0 && i1 >= 0 && i2 >= 0 && i0 < vertexCount && i1 < vertexCount && i2 < vertexCount;
+    };
+    // Per triangle, its corners on the positive side (kSkip for a corrupt one), so the second pass reads no flags.
+    constexpr unsigned char kSkip = 4;
+    const auto up = std::make_unique_for_overwrite<unsigned char[]>(triangleCount);
+    size_t countA = 0, countB = 0, cuts = 0;
+    for (size_t t = 0; t < triangleCount; ++t) {
+        const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+        if (!valid(i0, i1, i2)) {
+            up[t] = kSkip;
+            continue;
+        }
+        const int n = positive[i0] + positive[i1] + positive[i2];
+        up[t] = static_cast<unsigned char>(n);
+        if (n == 3) countA += 3;
+        else if (n == 0) countB += 3;
+        else {
+            // The lone corner is positive when one corner is; its half gets one triangle, the other two.
+            countA += n == 1 ? 3 : 6;
+            countB += n == 1 ? 6 : 3;
+            ++cuts;
+        }
+    }
+
+    // Every list sized once, with room for the cap.
+    struct Base {
+        size_t vertex, uv, normal, tangent;
+    };
+    auto open = [this, cuts](FastHull& half, size_t n) {
+        const Base base{half.vertices.size(), half.uv.size(), half.normals.size(), half.tangents.size()};
+        Reserve(half.vertices, n, cuts);
+        Reserve(half.indices, n, 6 * cuts);
+        if (!uv.empty()) Reserve(half.uv, n, cuts);
+        if (!normals.empty()) Reserve(half.normals, n, cuts);
+        if (!tangents.empty()) Reserve(half.tangents, n, cuts);
+        return base;
+    };
+    const Base baseA = open(a, countA), baseB = open(b, countB);
+    edge.reserve(2 * cuts);
+
+    struct Cut {
+        int c0, c1, c2;  // the lone corner first, winding kept
+        bool lonePositive;
+        size_t top, other;  // where its values start in its two halves, counted from the half's base
+    };
+    constexpr size_t kRun = 1024;  // triangles; at most 6 values each per half
+    const auto fromA = std::make_unique_for_overwrite<int[]>(std::min(6 * kRun, countA));
+    const auto fromB = std::make_unique_for_overwrite<int[]>(std::min(6 * kRun, countB));
+    std::vector<Cut> runCuts;
+    runCuts.reserve(std::min(kRun, cuts));
+    size_t na = 0, nb = 0;  // values given to each half so far
+
+    auto append = [this](FastHull& half, const int* from, size_t n) {
+        auto put = [n](auto& list, const auto& make) {
+            using F = std::decay_t<decltype(make)>;
+            list.insert(list.end(), Made<F>(make, 0), Made<F>(make, n));
+        };
+        const int next = static_cast<int>(half.vertices.size());
+        put(half.vertices, [&](size_t k) { return vertices[from[k]]; });
+        put(half.indices, [next](size_t k) { return next + static_cast<int>(k); });
+        if (!uv.empty()) put(half.uv, [&](size_t k) { return uv[from[k]]; });
+        if (!normals.empty()) put(half.normals, [&](size_t k) { return normals[from[k]]; });
+        if (!tangents.empty()) put(half.tangents, [&](size_t k) { return tangents[from[k]]; });
+    };
+
+    for (size_t first = 0; first < triangleCount; first += kRun) {
+        const size_t last = std::min(first + kRun, triangleCount);
+        const size_t startA = na, startB = nb;
+        runCuts.clear();
+        for (size_t t = first; t < last; ++t) {
+            const unsigned char n = up[t];
+            if (n == kSkip) continue;
+            const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+            if (n == 3) {
+                int* const to = fromA.get() + (na - startA);
+                to[0] = i0, to[1] = i1, to[2] = i2;
+                na += 3;
+            } else if (n == 0) {
+                int* const to = fromB.get() + (nb - startB);
+                to[0] = i0, to[1] = i1, to[2] = i2;
+                nb += 3;
+            } else {
+                const bool p0 = positive[i0], p1 = positive[i1], p2 = positive[i2];
+                Cut cut{};
+                if (p1 == p2) cut = {i0, i1, i2, p0, 0, 0};
+                else if (p0 == p2) cut = {i1, i2, i0, p1, 0, 0};
+                else cut = {i2, i0, i1, p2, 0, 0};
+                // Its places name one of its corners for now: they are overwritten below.
+                const size_t inA = cut.lonePositive ? 3 : 6, inB = cut.lonePositive ? 6 : 3;
+                std::fill_n(fromA.get() + (na - startA), inA, i0);
+                std::fill_n(fromB.get() + (nb - startB), inB, i0);
+                cut.top = cut.lonePositive ? na : nb;
+                cut.other = cut.lonePositive ? nb : na;
+                na += inA;
+                nb += inB;
+                runCuts.push_back(cut);
+            }
+        }
+        append(a, fromA.get(), na - startA);
+        append(b, fromB.get(), nb - startB);
+
+        for (const Cut& cut : runCuts) {
+            const CutPoints at = Cutting(plane, cut.c0, cut.c1, cut.c2);
+            FastHull& top = cut.lonePositive ? a : b;
+            FastHull& other = cut.lonePositive ? b : a;
+            const Base& topBase = cut.lonePositive ? baseA : baseB;
+            const Base& otherBase = cut.lonePositive ? baseB : baseA;
+            // Top (c0, p1, p2); other (p1, c1, c2) and (c2, p2, p1), each attribute the same way as the positions.
+            auto place = [&](auto& toTop, size_t topAt, auto& toOther, size_t otherAt, auto v0, auto v1, auto v2,
+                             auto q1, auto q2) {
+                auto* t = toTop.data() + topAt + cut.top;
+                auto* o = toOther.data() + otherAt + cut.other;
+                t[0] = v0, t[1] = q1, t[2] = q2;
+                o[0] = q1, o[1] = v1, o[2] = v2, o[3] = v2, o[4] = q2, o[5] = q1;
+            };
+            place(top.vertices, topBase.vertex, other.vertices, otherBase.vertex, vertices[cut.c0],
+                  vertices[cut.c1], vertices[cut.c2], at.p1, at.p2);
+            auto carry = [&](const auto& source, auto& toTop, size_t topAt, auto& toOther, size_t otherAt) {
+                if (source.empty()) return;
+                const auto a0 = source[cut.c0], a1 = source[cut.c1], a2 = source[cut.c2];
+                place(toTop, topAt, toOther, otherAt, a0, a1, a2, Along(a0, a1, at.t1), Along(a0, a2, at.t2));
+            };
+            carry(uv, top.uv, topBase.uv, other.uv, otherBase.uv);
+            carry(tangents, top.tangents, topBase.tangent, other.tangents, otherBase.tangent);
+            carry(normals, top.normals, topBase.normal, other.normals, otherBase.normal);
+            AddCutSegment(at, cut.lonePositive);
+        }
+    }
+}
+
+void FastHull::SplitRagged(const Plane& plane, const unsigned char* positive, FastHull& a, FastHull& b) {
+    const int vertexCount = static_cast<int>(vertices.size());
     const int uvSize = static_cast<int>(uv.size()), normalSize = static_cast<int>(normals.size()),
               tangentSize = static_cast<int>(tangents.size());
     const size_t triangleEnd = indices.size() - indices.size() % 3;
@@ -164,7 +356,6 @@ void FastHull::Split(const Plane& plane, FastHull& a, FastHull& b) {
         }
     }
 
-    if (IsFillCut) FillCut(a, b, plane.Normals);
 }
 
 void FastHull::CopyTriangle(Cursor& cur, int i0, int i1, int i2) const {
@@ -183,14 +374,29 @@ void FastHull::CopyTriangle(Cursor& cur, int i0, int i1, int i2) const {
         if (c < tangentSize) *cur.tangent++ = tangents[c];
 }
 
-void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top, Cursor& other, int c0, int c1,
-                             int c2) {
+FastHull::CutPoints FastHull::Cutting(const Plane& plane, int c0, int c1, int c2) const {
     const Vector3 n = plane.Normals;
     const Vector3 v0 = vertices[c0], v1 = vertices[c1], v2 = vertices[c2];
     const float toPlane = Vector3::Dot(plane.Point - v0, n);
-    const float t1 = CutParameter(toPlane, Vector3::Dot(v1 - v0, n));
-    const float t2 = CutParameter(toPlane, Vector3::Dot(v2 - v0, n));
-    const Vector3 p1 = Along(v0, v1, t1), p2 = Along(v0, v2, t2);
+    CutPoints at;
+    at.t1 = CutParameter(toPlane, Vector3::Dot(v1 - v0, n));
+    at.t2 = CutParameter(toPlane, Vector3::Dot(v2 - v0, n));
+    at.p1 = Along(v0, v1, at.t1);
+    at.p2 = Along(v0, v2, at.t2);
+    return at;
+}
+
+void FastHull::AddCutSegment(const CutPoints& at, bool lonePositive) {
+    if ((at.p1 - at.p2).sqrMagnitude() < kDegenerate) return;
+    if (lonePositive) edge.insert(edge.end(), {at.p1, at.p2});
+    else edge.insert(edge.end(), {at.p2, at.p1});
+}
+
+void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top, Cursor& other, int c0, int c1,
+                             int c2) {
+    const CutPoints at = Cutting(plane, c0, c1, c2);
+    const Vector3 v0 = vertices[c0], v1 = vertices[c1], v2 = vertices[c2], p1 = at.p1, p2 = at.p2;
+    const float t1 = at.t1, t2 = at.t2;
 
     // Top (c0, p1, p2); other (p1, c1, c2) and (c2, p2, p1).
     auto put = [](auto*& at, std::initializer_list<std::remove_reference_t<decltype(*at)>> values) {
@@ -213,11 +419,7 @@ void FastHull::SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top,
     carry(uv, top.uv, other.uv);
     carry(tangents, top.tangent, other.tangent);
     carry(normals, top.normal, other.normal);
-
-    if ((p1 - p2).sqrMagnitude() >= kDegenerate) {
-        if (lonePositive) edge.insert(edge.end(), {p1, p2});
-        else edge.insert(edge.end(), {p2, p1});
-    }
+    AddCutSegment(at, lonePositive);
 }
 
 void FastHull::FillCut(FastHull& a, FastHull& b, Vector3 normal) {

@@ -30,6 +30,14 @@ public:
 private:
     struct Counts;
     struct Cursor;  // where the next values of a half go; the halves are sized before the writing pass
+    struct CutPoints {
+        float t1, t2;          // along the sides from the lone corner to the other two
+        pf::Vector3 p1, p2;
+    };
+    void SplitWhole(const Plane& plane, const unsigned char* positive, FastHull& a, FastHull& b);
+    void SplitRagged(const Plane& plane, const unsigned char* positive, FastHull& a, FastHull& b);
+    CutPoints Cutting(const Plane& plane, int c0, int c1, int c2) const;
+    void AddCutSegment(const CutPoints& at, bool lonePositive);
     static Cursor Open(FastHull& half, const Counts& counts);
     void CopyTriangle(Cursor& target, int i0, int i1, int i2) const;
     void SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top, Cursor& other, int c0, int c1, int c2);

@@ -57,6 +57,7 @@ void Triangulator::Fill(std::vector<int>& newEdges, std::vector<int>& newTriangl
         if (loops[i].size() <= 2) {
             loops.erase(loops.begin() + i);
             concavities.erase(concavities.begin() + i);
+            reflex.erase(reflex.begin() + i);
             --i;
         }
     }
@@ -94,6 +95,29 @@ void Triangulator::FindConcavities() {
         for (size_t k = 0; k < n; ++k)
             concavities[i][k] = IsConcave(Start(l[k]), Start(l[(k + 1) % n]), Start(l[(k + 2) % n]));
     }
+    reflex.assign(loops.size(), {});
+    for (size_t i = 0; i < loops.size(); ++i) FindReflex(static_cast<int>(i));
+}
+
+void Triangulator::FindReflex(int loop) {
+    std::vector<int>& r = reflex[loop];
+    r.clear();
+    for (size_t k = 0; k < loops[loop].size(); ++k)
+        if (concavities[loop][k]) r.push_back(edges[loops[loop][k] + 1]);
+}
+
+void Triangulator::Reflex(int loop, int corner, bool add) {
+    if (!concavities[loop][corner]) return;
+    std::vector<int>& r = reflex[loop];
+    const int p = edges[loops[loop][corner] + 1];
+    if (add) {
+        r.push_back(p);
+        return;
+    }
+    const auto at = std::find(r.begin(), r.end(), p);
+    if (at == r.end()) return;
+    *at = r.back();
+    r.pop_back();
 }
 
 bool Triangulator::Overlaps(int loop, int a, int b, int c) const {
@@ -107,11 +131,8 @@ bool Triangulator::Overlaps(int loop, int a, int b, int c) const {
     const float slack = 1e-3f * std::max(size.x, std::max(size.y, size.z)) + 1e-6f;
     lo = lo - Vector3(slack, slack, slack);
     hi = hi + Vector3(slack, slack, slack);
-    const std::vector<int>& l = loops[loop];
-    const std::vector<unsigned char>& concave = concavities[loop];
-    for (size_t k = 0; k < l.size(); ++k) {
-        if (!concave[k]) continue;
-        const int p = edges[l[k] + 1];
+    // Only concave corners can lie inside an ear, and a cap outline has few.
+    for (const int p : reflex[loop]) {
         const Vector3 pp = points[p];
         if (pp.x < lo.x || pp.x > hi.x || pp.y < lo.y || pp.y > hi.y || pp.z < lo.z || pp.z > hi.z) continue;
         if (p == a || p == b || p == c || pp == pa || pp == pb || pp == pc) continue;
@@ -168,9 +189,11 @@ int Triangulator::MergeHole(int loop, int j, int a, int b, int c) {
     concavities[loop].insert(concavities[loop].begin() + j, runConcave.begin(), runConcave.end());
     const int n = static_cast<int>(loops[loop].size());
     for (int k : {j == 0 ? n - 1 : j - 1, j, j + m, j + m + 1}) concavities[loop][k] = CornerConcavity(loop, k);
+    FindReflex(loop);
 
     loops.erase(loops.begin() + other);
     concavities.erase(concavities.begin() + other);
+    reflex.erase(reflex.begin() + other);
     return other;
 }
 
@@ -179,6 +202,7 @@ void Triangulator::FillTriangle(int loop, int prev, int j, int next, int nextNex
     std::vector<unsigned char>& concave = concavities[loop];
     const int ej = l[j], en = l[next], enn = l[nextNext];
     const int a = edges[ej], b = edges[en], c = edges[enn];
+    for (int k : {prev, j, next}) Reflex(loop, k, false);
     int closing = enn;
     if (l.size() != 3) {
         closing = static_cast<int>(edges.size());
@@ -193,6 +217,7 @@ void Triangulator::FillTriangle(int loop, int prev, int j, int next, int nextNex
     l[next] = closing;
     l.erase(l.begin() + j);
     concave.erase(concave.begin() + j);
+    for (int k : {prev, next}) Reflex(loop, k > j ? k - 1 : k, true);
 }
 
 void Triangulator::RemoveDuplicateEdges() {

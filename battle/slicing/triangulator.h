@@ -31,6 +31,10 @@ private:
     bool CornerConcavity(int loop, int corner) const;
     void FindLoops();
     void FindConcavities();
+    // reflex[loop] holds the end point of every concave corner of the loop, in no order: the ear test's candidates.
+    void FindReflex(int loop);
+    // Takes a concave corner's point out of reflex (add false) or puts it in.
+    void Reflex(int loop, int corner, bool add);
     bool Overlaps(int loop, int a, int b, int c) const;
     // Index of the loop merged away, or -1.
     int MergeHole(int loop, int j, int a, int b, int c);
@@ -44,6 +48,7 @@ private:
     std::vector<int> triangleEdges;
     std::vector<std::vector<int>> loops;
     std::vector<std::vector<unsigned char>> concavities;  // bools; bytes keep erase and insert cheap
+    std::vector<std::vector<int>> reflex;
     std::vector<int> duplicateEdges;
     pf::Vector3 planeNormal;
     int originalEdgeCount = 0;

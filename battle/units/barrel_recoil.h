@@ -1,5 +1,5 @@
-// Kicks a gun barrel back along its own axis each time the unit starts its attack, then eases it home. Looks
-// only: it reads the unit's animator and moves nothing but the barrel it sits on.
+// Kicks a gun barrel back along its own axis each time the unit attacks, then eases it home. Looks only: it
+// reads the unit's animator (and, with atShot, the unit's DelayTimeAttack) and moves nothing but its barrel.
 #pragma once
 
 #include <string>
@@ -7,11 +7,15 @@
 #include "platform/animator.h"
 #include "platform/object.h"
 
+class BaseUnit;
+
 class BarrelRecoil : public pf::Component {
 public:
     float distance = 0.04f;   // how far back, in the parent's units
     float returnTime = 0.4f;  // seconds to ease home
     std::string state = "Attack";
+    // Kick when the shell leaves (DelayTimeAttack into the attack) rather than as the attack starts.
+    bool atShot = false;
 
 protected:
     void Start() override;
@@ -19,8 +23,10 @@ protected:
 
 private:
     pf::Handle<pf::Animator> animator_;
+    pf::Handle<BaseUnit> unit_;
     pf::Vector3 home_;
     std::string lastState_;
     float lastTime_ = 0.0f;
     float left_ = 0.0f;
+    bool armed_ = false;  // an attack under way whose kick is still to come
 };

@@ -1,6 +1,11 @@
 #include "battle/units/base_unit.h"
 
+#include <algorithm>
+
+#include "battle/anim_play.h"
 #include "battle/level_manager.h"
+#include "battle/units/unit_ui.h"
+#include "core/constant.h"
 #include "platform/registry.h"
 
 using pf::Vector3;
@@ -46,6 +51,51 @@ void BaseUnit::ScheduleSelfBoom(const pf::Template* effect) {
         if (LevelManager* lm = LevelManager::Instance.get())
             lm->BoomCheckUnit(at, u->SelfBoomRange, u->SelfBoomDamage, u->SelfBoom_IsOnlyRoleUnit);
     });
+}
+
+float BaseUnit::ClampWeaponHit(float damage, float hp, float totalHp) {
+    if (damage >= hp) return damage;
+    const Constant& c = Constant::Instance();
+    return std::max(std::min(damage, c.DamageMaxRatio * totalHp), c.DamageMinRatio * totalHp);
+}
+
+HpUI* BaseUnit::RevealHitBar() {
+    HpUI* bar = BarOf(HpImg);
+    if (!bar) return nullptr;
+    Show(HpImg, true);
+    Show(bar->aim, false);
+    Show(bar->proground, true);
+    Show(bar->greenPro, true);
+    Show(bar->progress, true);
+    return bar;
+}
+
+void BaseUnit::HideHitBarLater() {
+    StartDelay(1.4f, [self = pf::Handle<BaseUnit>(this)] {
+        BaseUnit* u = self.get();
+        HpUI* b = u ? BarOf(u->HpImg) : nullptr;
+        if (!b) return;  // the bar went with the unit's death
+        Show(b->aim, true);
+        Show(b->proground, false);
+        Show(b->greenPro, false);
+        Show(b->progress, false);
+        Show(u->HpImg, false);
+    });
+}
+
+bool BaseUnit::HasClip(const std::string& name) const {
+    return std::find(animNames.begin(), animNames.end(), name) != animNames.end();
+}
+
+void BaseUnit::PlayUnitAnimation(pf::Animator* animator, const std::string& name, const std::string& state,
+                                 std::function<void()> action, float factor) {
+    if (state == AniState) return;
+    AniState = state;
+    if (!HasClip(name)) {
+        if (action) action();
+        return;
+    }
+    PlayAnimState(animator, name, std::move(action), factor);
 }
 
 bool BaseUnit::CheckDamageValue(Vector3 centerPos) {

@@ -2,11 +2,15 @@
 // four operations through which the battle reaches any unit without knowing its kind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "battle/units/unit_types.h"
+#include "platform/animator.h"
 #include "platform/object.h"
+
+class HpUI;
 
 class BaseUnit : public pf::Component {
 public:
@@ -53,6 +57,20 @@ public:
     bool CheckDamageValue(pf::Vector3 centerPos);
     // The same test against given world bounds of the hit box (what CheckDamageValue measures).
     bool CheckDamageValueInBounds(pf::Vector3 centerPos, const pf::Bounds& body);
+    // A weapon hit that would not kill is held between DamageMinRatio and DamageMaxRatio of the full hit points.
+    static float ClampWeaponHit(float damage, float hp, float totalHp);
+    // Whether the unit's animator has the clip (animNames).
+    bool HasClip(const std::string& name) const;
+
+protected:
+    // A hit on the unit's health bar: the bar shows its fill in place of its aim frame; none without a bar.
+    HpUI* RevealHitBar();
+    // 1.4 s later, while the unit and its bar last: the aim frame returns, the fill and the bar hide.
+    void HideHitBarLater();
+    // Every unit's animation request: a request for the state already playing is ignored and its completion
+    // not run; without the clip the completion runs at once.
+    void PlayUnitAnimation(pf::Animator* animator, const std::string& name, const std::string& state,
+                           std::function<void()> action, float factor);
 };
 
 // World-space bounds of the box collider on a unit's hit box; false when it has none.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/anim_play.h"
 #include "battle/camera/camera_control.h"
 #include "battle/units/cone.h"
 #include "battle/hud/game_view_ui.h"
@@ -347,13 +346,7 @@ void CarrierCtr::ReleaseLock() {
 
 void CarrierCtr::PlayAnimation(const std::string& _name, const std::string& _aniState, std::function<void()> action,
                                float _DelayTime) {
-    if (AniState == _aniState) return;
-    AniState = _aniState;
-    if (std::find(animNames.begin(), animNames.end(), _name) == animNames.end()) {
-        if (action) action();
-        return;
-    }
-    PlayAnimState(animator.get(), _name, std::move(action), _DelayTime);
+    PlayUnitAnimation(animator.get(), _name, _aniState, std::move(action), _DelayTime);
 }
 
 void CarrierCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool isWeapon) {
@@ -374,32 +367,14 @@ void CarrierCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool i
             damage = std::floor(c.OutRangeDamage * damage);
         }
     }
-    if (isWeapon && !perfect && damage < h0) {
-        damage = std::min(damage, c.DamageMaxRatio * TotalHp);
-        damage = std::max(damage, c.DamageMinRatio * TotalHp);
-    }
+    if (isWeapon && !perfect) damage = ClampWeaponHit(damage, h0, TotalHp);
     Hp -= damage;
     if (Hp <= 0) {
         Die();
     } else if (isWeapon && !perfect) {
-        if (HpUI* bar = BarOf(HpImg)) {
-            Show(HpImg, true);
-            Show(bar->aim, false);
-            Show(bar->proground, true);
-            Show(bar->progress, true);
-            Show(bar->greenPro, true);
+        if (HpUI* bar = RevealHitBar()) {
             bar->ReviseProgress(Hp / TotalHp, h0, Hp, TotalHp);
-            pf::Handle<CarrierCtr> self(this);
-            StartDelay(1.4f, [self] {
-                CarrierCtr* e = self.get();
-                HpUI* b = e ? BarOf(e->HpImg) : nullptr;
-                if (!b) return;
-                Show(b->aim, true);
-                Show(b->proground, false);
-                Show(b->progress, false);
-                Show(b->greenPro, false);
-                Show(e->HpImg, false);
-            });
+            HideHitBarLater();
         }
     }
     if (LevelManager* lm = LevelManager::Instance.get(); lm && lm->CurLevelEnemyNum <= 0)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/anim_play.h"
 #include "battle/camera/camera_control.h"
 #include "battle/destruction/boom_ctr.h"
 #include "battle/hud/game_view_ui.h"
@@ -11,6 +10,7 @@
 #include "battle/level_manager.h"
 #include "battle/units/npc_path.h"
 #include "battle/units/ragdoll_ctr.h"
+#include "battle/units/unit_death.h"
 #include "battle/weapon/rocket.h"
 #include "battle/units/unit_nav.h"
 #include "battle/units/unit_ui.h"
@@ -19,7 +19,6 @@
 #include "core/constant.h"
 #include "core/position_convert.h"
 #include "platform/events.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
 #include "platform/random.h"
 #include "platform/registry.h"
@@ -99,19 +98,11 @@ void EnemyControl::Start() {
     if (!UnitNav::Enabled(gameObject())) UnitNav::SetEnabled(gameObject(), true);
 }
 
-bool EnemyControl::hasAnimation(const std::string& animName) const {
-    return std::find(animNames.begin(), animNames.end(), animName) != animNames.end();
-}
+bool EnemyControl::hasAnimation(const std::string& animName) const { return HasClip(animName); }
 
 void EnemyControl::PlayAnimation(const std::string& _name, const std::string& _aniState, std::function<void()> action,
                                  float _DelayTime) {
-    if (_aniState == AniState) return;
-    AniState = _aniState;
-    if (!hasAnimation(_name)) {
-        if (action) action();
-        return;
-    }
-    PlayAnimState(animator.get(), _name, std::move(action), _DelayTime);
+    PlayUnitAnimation(animator.get(), _name, _aniState, std::move(action), _DelayTime);
 }
 
 void EnemyControl::UpdateMarkers() {
@@ -146,40 +137,26 @@ void EnemyControl::UpdateMarkers() {
 
 // A hit shows the bar's fill in place of its aim frame; a weapon hit hides it again 1.4 s later.
 void EnemyControl::RevealBar(float oldHp, bool hideLater) {
-    HpUI* bar = BarOf(HpImg);
+    HpUI* bar = RevealHitBar();
     if (!bar) return;
-    const pf::Handle<GameObject> images[] = {bar->proground, bar->greenPro, bar->progress};
-    Show(HpImg, true);
-    Show(bar->aim, false);
-    for (const auto& i : images) Show(i, true);
     if (Constant::Instance().ABVersion == "BaseB") {
         const bool boss = enemyCampType == EnemyCampType::Boss;
         if (enemyCampType == EnemyCampType::Enemy || boss)
-            for (const auto& i : images)
+            for (const pf::Handle<GameObject>& i : {bar->proground, bar->greenPro, bar->progress})
                 if (GameObject* g = i.get()) {
                     g->transform()->SetLocalScale(boss ? Vector3{3, 2, 1} : Vector3{1.5f, 1, 1});
                     g->transform()->SetLocalPosition(boss ? Vector3{0, 120, 0} : Vector3{0, 86, 0});
                 }
     }
     bar->ReviseProgress(Hp / TotalHp, oldHp, Hp, TotalHp);
-    if (!hideLater) return;
-    pf::Handle<EnemyControl> self(this);
-    StartDelay(1.4f, [self] {
-        EnemyControl* e = self.get();
-        HpUI* b = e ? BarOf(e->HpImg) : nullptr;
-        if (!b) return;
-        Show(b->aim, true);
-        Show(b->proground, false);
-        Show(b->greenPro, false);
-        Show(b->progress, false);
-        Show(e->HpImg, false);
-    });
+    if (hideLater) HideHitBarLater();
 }
 
 void EnemyControl::Update() {
     if (Constant::Instance().GameState != _GameState::Game || isDeath) return;
     UpdateMarkers();
     NpcPath* p = npcPath.get();
+    steppedByItself_ = false;
     switch (aiState) {
         case AIState::Idle:
             if (p) p->isMove = false;
@@ -215,6 +192,8 @@ void EnemyControl::Update() {
             break;
         }
     }
+    // Turning follows whoever moves the unit: its own step at a target this frame, else its agent.
+    UnitNav::SetUpdateRotation(gameObject(), !steppedByItself_);
 }
 
 // A vanished or dead target is dropped before anything reads it.
@@ -241,7 +220,8 @@ void EnemyControl::SearchTarget() {
             return;
         }
         const Vector3 tp = t->transform()->position();
-        if (p && !p->isPathMove && !p->isPathfind) {
+        if (p && p->StepsStraight()) {
+            steppedByItself_ = true;
             transform()->SetPosition(Vector3::MoveTowards(transform()->position(), tp, p->MoveSpeed * dt));
             // Off the mesh nothing else turns it: it faces where it steps.
             const Vector3 look = tp - transform()->position();
@@ -441,10 +421,7 @@ void EnemyControl::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool
             if (GameViewUI* hud = Hud()) hud->ShowOutRange();
         }
     }
-    if (isWeapon && !perfect && damage < Hp) {
-        damage = std::min(damage, c.DamageMaxRatio * TotalHp);
-        damage = std::max(damage, c.DamageMinRatio * TotalHp);
-    }
+    if (isWeapon && !perfect) damage = ClampWeaponHit(damage, Hp, TotalHp);
     const float oldHp = Hp;
     Hp -= damage;
     if (Hp <= 0) {
@@ -479,12 +456,7 @@ void EnemyControl::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool
 }
 
 void EnemyControl::Die(Vector3 pos) {
-    Hp = 0;
-    isDeath = true;
-    GameObject* me = gameObject();
-    UnitNav::CarveObstacle(me);
-    UnitNav::SetEnabled(me, false);
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->ClearListControl(this, campType, enemyCampType);
+    UnitDeath::Begin(*this);
     Show(ShowObj, true);
     Show(HideObj, false);
     Show(HideObj2, false);
@@ -495,27 +467,12 @@ void EnemyControl::Die(Vector3 pos) {
             ragdoll->Death((away.magnitude() < 1e-5f ? Vector3::zero() : away.normalized()) * 100.0f);
         }
     if (pf::HingeJoint* j = GetComponent<pf::HingeJoint>()) j->connectedBody = nullptr;
-    pf::Handle<EnemyControl> self(this);
-    ScheduleSelfBoom(SelfBoomEffext);
-    StartDelay(DelayBoomTime, [self] {
-        EnemyControl* e = self.get();
-        if (!e) return;
-        e->PlayAnimation(e->AniNameDie, "die", [self] {
-            EnemyControl* e = self.get();
-            if (!e) return;
-            if (pf::Transform* body = e->transform()->Find("Body"))
-                if (pf::Collider* hitBox = body->gameObject()->GetComponent<pf::Collider>()) pf::Destroy(hitBox, 0.5f);
-            e->SetEnabled(false);
-            if (NpcPath* p = e->npcPath.get()) {
-                p->isMove = false;
-                p->SetEnabled(false);
-            }
-            if (GameObject* bar = e->HpImg.get()) pf::Destroy(bar);
-            if (GameObject* arrow = e->ArrowImg.get()) pf::Destroy(arrow);
-            if (e->BurnEffrct) pf::Instantiate(e->BurnEffrct, e->transform()->position(), pf::Quaternion::identity());
-            if (BoomCtr* wreck = e->GetComponent<BoomCtr>()) wreck->SetBoom();
-            Show(e->WaterEffect, false);
-        }, 1);
+    UnitDeath::AfterDelay<EnemyControl>(*this, [](EnemyControl& e) {
+        NpcPath* p = e.npcPath.get();
+        if (p) p->isMove = false;
+        UnitDeath::Wreck(e, p, e.ArrowImg.get(), e.BurnEffrct);
+        if (BoomCtr* wreck = e.GetComponent<BoomCtr>()) wreck->SetBoom();
+        Show(e.WaterEffect, false);
     });
 }
 

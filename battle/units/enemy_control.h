@@ -85,5 +85,6 @@ private:
     float RunAwayTime = 4;
     float CurRunTime = 0;
     float stuckRun_ = 0;
+    bool steppedByItself_ = false;  // this frame the unit stepped at its target, not its agent
     pf::Vector3 lastRunPos_;
 };

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "battle/anim_play.h"
 #include "battle/hud/game_view_ui.h"
 #include "battle/hud/hp_ui.h"
 #include "battle/level_manager.h"
 #include "battle/units/npc_path.h"
 #include "battle/units/ragdoll_ctr.h"
+#include "battle/units/unit_death.h"
 #include "battle/units/unit_nav.h"
 #include "battle/units/unit_scaling.h"
 #include "battle/units/unit_ui.h"
@@ -16,7 +16,6 @@
 #include "core/constant.h"
 #include "core/position_convert.h"
 #include "platform/events.h"
-#include "platform/physics/collider.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -90,19 +89,9 @@ void HostageCtr::ShowTipFor(float seconds) {
     });
 }
 
-static bool HostageHasClip(const std::vector<std::string>& names, const std::string& n) {
-    return std::find(names.begin(), names.end(), n) != names.end();
-}
-
 void HostageCtr::PlayAnimation(const std::string& _name, const std::string& _aniState, std::function<void()> action,
                                float _DelayTime) {
-    if (_aniState == AniState) return;
-    AniState = _aniState;
-    if (!HostageHasClip(animNames, _name)) {
-        if (action) action();
-        return;
-    }
-    PlayAnimState(animator.get(), _name, std::move(action), _DelayTime);
+    PlayUnitAnimation(animator.get(), _name, _aniState, std::move(action), _DelayTime);
 }
 
 void HostageCtr::UpdateMarkers() {
@@ -159,35 +148,16 @@ void HostageCtr::Update() {
 void HostageCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool isWeapon) {
     (void)targetpos;
     if (isDeath) return;
-    const Constant& c = Constant::Instance();
     if (ViewManager* vm = ViewManager::instance.get()) vm->ShowTip("Do not shoot hostage!");
-    if (isWeapon && damage < Hp) {
-        damage = std::min(damage, c.DamageMaxRatio * TotalHp);
-        damage = std::max(damage, c.DamageMinRatio * TotalHp);
-    }
+    if (isWeapon) damage = ClampWeaponHit(damage, Hp, TotalHp);
     const float oldHp = Hp;
     Hp -= damage;
     if (Hp <= 0) {
         Die(pos);
     } else if (isWeapon) {
-        if (HpUI* bar = BarOf(HpImg)) {
-            Show(HpImg, true);
-            Show(bar->aim, false);
-            Show(bar->proground, true);
-            Show(bar->greenPro, true);
-            Show(bar->progress, true);
+        if (HpUI* bar = RevealHitBar()) {
             bar->ReviseProgress(Hp / TotalHp, oldHp, Hp, TotalHp);
-            pf::Handle<HostageCtr> self(this);
-            StartDelay(1.4f, [self] {
-                HostageCtr* h = self.get();
-                HpUI* b = h ? BarOf(h->HpImg) : nullptr;
-                if (!b) return;  // the bar went with the hostage's death
-                Show(b->aim, true);
-                Show(b->proground, false);
-                Show(b->greenPro, false);
-                Show(b->progress, false);
-                Show(h->HpImg, false);
-            });
+            HideHitBarLater();
         }
     }
     if (LevelManager* lm = LevelManager::Instance.get(); lm && lm->CurHostageNum <= 0)
@@ -195,34 +165,15 @@ void HostageCtr::MakeDamage(float damage, Vector3 pos, Vector3 targetpos, bool i
 }
 
 void HostageCtr::Die(Vector3 pos) {
-    Hp = 0;
-    isDeath = true;
-    GameObject* me = gameObject();
-    UnitNav::CarveObstacle(me);  // skipped when the hostage has no obstacle
-    UnitNav::SetEnabled(me, false);
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->ClearListControl(this, campType, enemyCampType);
+    UnitDeath::Begin(*this);
     Show(ShowObj, true);
     Show(HideObj, false);
-    if (NpcPath* p = npcPath.get(); p && UnitNav::HasAgent(me)) p->SetEnabled(false);
+    if (NpcPath* p = npcPath.get(); p && UnitNav::HasAgent(gameObject())) p->SetEnabled(false);
     const Vector3 push = (transform()->position() - pos).normalized() * 100;
     for (auto& h : ragdollCtrList)
         if (RagdollCtr* r = h.get()) r->Death(push);
-    pf::Handle<HostageCtr> self(this);
-    ScheduleSelfBoom(SelfBoomEffext);
-    StartDelay(DelayBoomTime, [self] {
-        HostageCtr* h = self.get();
-        if (!h) return;
-        h->PlayAnimation(h->AniNameDie, "die", [self] {
-            HostageCtr* h = self.get();
-            if (!h) return;
-            if (pf::Transform* body = h->transform()->Find("Body"))
-                if (pf::Collider* hitBox = body->gameObject()->GetComponent<pf::Collider>()) pf::Destroy(hitBox, 0.5f);
-            h->SetEnabled(false);
-            if (NpcPath* p = h->npcPath.get()) p->SetEnabled(false);
-            if (GameObject* bar = h->HpImg.get()) pf::Destroy(bar);
-            if (GameObject* img = h->HostageImg.get()) pf::Destroy(img);
-            if (h->BurnEffrct) pf::Instantiate(h->BurnEffrct, h->transform()->position(), pf::Quaternion::identity());
-        }, 1);
+    UnitDeath::AfterDelay<HostageCtr>(*this, [](HostageCtr& h) {
+        UnitDeath::Wreck(h, h.npcPath.get(), h.HostageImg.get(), h.BurnEffrct);
     });
 }
 

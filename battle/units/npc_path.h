@@ -21,6 +21,8 @@ public:
     // The retry easing: a quarter slower.
     void SetMoveSpeed();
     void SetPathParent(pf::GameObject* path);
+    // With neither a route nor navigation the owner steps the unit straight at its target and turns it itself.
+    bool StepsStraight() const { return !isPathMove && !isPathfind; }
     int pathIndex() const { return PathIndex; }
 
 protected:

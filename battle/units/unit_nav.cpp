@@ -45,6 +45,10 @@ void UnitNav::SetAutoBraking(pf::GameObject* go, bool on) {
     if (pf::NavMeshAgent* a = Agent(go)) a->autoBraking = on;
 }
 
+void UnitNav::SetUpdateRotation(pf::GameObject* go, bool on) {
+    if (pf::NavMeshAgent* a = Agent(go)) a->updateRotation = on;
+}
+
 float UnitNav::Radius(pf::GameObject* go) {
     const pf::NavMeshAgent* a = Agent(go);
     return a ? a->radius : 0.5f;

@@ -15,6 +15,8 @@ struct UnitNav {
     static float Speed(pf::GameObject* go);
     static void SetSpeed(pf::GameObject* go, float speed);
     static void SetAutoBraking(pf::GameObject* go, bool on);
+    // Whether the agent turns the unit toward where it walks (off when other code moves and turns it).
+    static void SetUpdateRotation(pf::GameObject* go, bool on);
     static float Radius(pf::GameObject* go);
     static pf::Vector3 Velocity(pf::GameObject* go);
     // A point of the navigation mesh within maxDistance of p.

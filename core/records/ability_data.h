@@ -25,7 +25,8 @@ struct AbilityData {
     }
 };
 
-struct BomberLevelData {
+// One upgrade step of a called-in ability; the three abilities' tables share the form.
+struct AbilityLevelData {
     float level = 0;
     float damage = 0;  // added to the damage factor: damage x (1 + damage)
     float costGold = 0;  // price of the upgrade to the next level
@@ -39,30 +40,6 @@ struct BomberLevelData {
     }
 };
 
-struct RocketMissileLevelData {
-    float level = 0;
-    float damage = 0;  // added to the damage factor: damage x (1 + damage)
-    float costGold = 0;  // price of the upgrade to the next level
-    float damagerange = 0;  // blast-radius factor
-
-    template <class F> void VisitFields(F&& f) {
-        f("level", level);
-        f("damage", damage);
-        f("costGold", costGold);
-        f("damagerange", damagerange);
-    }
-};
-
-struct FighterLevelData {
-    float level = 0;
-    float damage = 0;  // added to the damage factor: damage x (1 + damage)
-    float costGold = 0;  // price of the upgrade to the next level
-    float damagerange = 0;  // blast-radius factor
-
-    template <class F> void VisitFields(F&& f) {
-        f("level", level);
-        f("damage", damage);
-        f("costGold", costGold);
-        f("damagerange", damagerange);
-    }
-};
+using BomberLevelData = AbilityLevelData;
+using RocketMissileLevelData = AbilityLevelData;
+using FighterLevelData = AbilityLevelData;

@@ -23,7 +23,8 @@ struct ArmyData {
     }
 };
 
-struct ArmedLevelData {
+// One upgrade step of an army unit; the three kinds' tables share the form.
+struct ArmyLevelData {
     float level = 0;
     float damage = 0;  // added to the damage factor: damage x (1 + damage)
     float costGold = 0;  // price of the upgrade to the next level
@@ -35,26 +36,6 @@ struct ArmedLevelData {
     }
 };
 
-struct TankLevelData {
-    float level = 0;
-    float damage = 0;  // added to the damage factor: damage x (1 + damage)
-    float costGold = 0;  // price of the upgrade to the next level
-
-    template <class F> void VisitFields(F&& f) {
-        f("level", level);
-        f("damage", damage);
-        f("costGold", costGold);
-    }
-};
-
-struct AircraftLevelData {
-    float level = 0;
-    float damage = 0;  // added to the damage factor: damage x (1 + damage)
-    float costGold = 0;  // price of the upgrade to the next level
-
-    template <class F> void VisitFields(F&& f) {
-        f("level", level);
-        f("damage", damage);
-        f("costGold", costGold);
-    }
-};
+using ArmedLevelData = ArmyLevelData;
+using TankLevelData = ArmyLevelData;
+using AircraftLevelData = ArmyLevelData;

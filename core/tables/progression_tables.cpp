@@ -4,6 +4,7 @@
 
 #include "core/constant.h"
 #include "core/tables/upgrade_prices.h"
+#include "core/tables/weapon_row.h"
 
 namespace {
 
@@ -45,21 +46,6 @@ std::vector<FetchLevelData> LoopedLevels(const std::string& first, const std::st
         }
     }
     return rows;
-}
-
-WeaponData Weapon(int index, const char* name, const std::string& file, int platform, float unlock, float cost,
-                  float damage, float range) {
-    WeaponData row;
-    row.Index = index;
-    row.Name = name;
-    row.ResPath = "Weapon/" + file;
-    row.UIResPath = "weapon/" + file;
-    row.PlatformResPath = "Platform/WeaponPosition" + std::to_string(platform);
-    row.UnlockLevel = unlock;
-    row.CostGold = cost;
-    row.DamageValue = damage;
-    row.DamageRange = range;
-    return row;
 }
 
 BuildConfigData Base(int index, std::vector<float> prices, float reduce, float interval, float rewardType,
@@ -119,16 +105,16 @@ void Constant::BuildTables() {
     }
 
     weaponData = {
-        Weapon(0, "Mortar", "Weapon_Mortar_001", 1, 0, 0, 1500, 2),
-        Weapon(1, "Mortar", "Weapon_Mortar_002", 2, 1, 0, 1700, 2.05f),
-        Weapon(2, "Mortar", "Weapon_Mortar_003", 3, 2, 0, 1900, 2.1f),
-        Weapon(3, "Cannon", "Weapon_Cannon_001", 4, 3, 3500, 2100, 2.15f),
-        Weapon(4, "Cannon", "Weapon_Cannon_002", 5, 4, 5000, 2300, 2.2f),
-        Weapon(5, "Cannon", "Weapon_Cannon_003", 6, 5, 8000, 2500, 2.25f),
-        Weapon(6, "Howizter", "Weapon_Howizter_001", 7, 6, 12000, 2700, 2.3f),
-        Weapon(7, "Howizter", "Weapon_Howizter_002", 8, 7, 20000, 2900, 2.35f),
-        Weapon(8, "Howizter", "Weapon_Howizter_003", 9, 8, 35000, 3100, 2.4f),
-        Weapon(9, "Howizter", "Weapon_Cannon_Gloden", 9, 0, -1, 3300, 3),
+        WeaponRow(0, "Mortar", "Weapon_Mortar_001", 1, 0, 0, 1500, 2),
+        WeaponRow(1, "Mortar", "Weapon_Mortar_002", 2, 1, 0, 1700, 2.05f),
+        WeaponRow(2, "Mortar", "Weapon_Mortar_003", 3, 2, 0, 1900, 2.1f),
+        WeaponRow(3, "Cannon", "Weapon_Cannon_001", 4, 3, 3500, 2100, 2.15f),
+        WeaponRow(4, "Cannon", "Weapon_Cannon_002", 5, 4, 5000, 2300, 2.2f),
+        WeaponRow(5, "Cannon", "Weapon_Cannon_003", 6, 5, 8000, 2500, 2.25f),
+        WeaponRow(6, "Howizter", "Weapon_Howizter_001", 7, 6, 12000, 2700, 2.3f),
+        WeaponRow(7, "Howizter", "Weapon_Howizter_002", 8, 7, 20000, 2900, 2.35f),
+        WeaponRow(8, "Howizter", "Weapon_Howizter_003", 9, 8, 35000, 3100, 2.4f),
+        WeaponRow(9, "Howizter", "Weapon_Cannon_Gloden", 9, 0, -1, 3300, 3),
     };
 
     for (int i = 0; i < 10; ++i) ammoDatas.push_back({i, 1, 1, 1, 1, i != 0});

@@ -1,6 +1,7 @@
 #include "menus/base/build_manager.h"
 
 #include "battle/camera/camera_control.h"
+#include "battle/hud/tip_popup.h"
 #include "battle/weapon/weapon_control.h"
 #include "core/constant.h"
 #include "core/constant_config.h"
@@ -198,16 +199,7 @@ void BuildManager::StartGame() {
 void BuildManager::ShowTip(const std::string& text) {
     GameObject* tip = tipObj.get();
     if (tip && tip->activeSelf()) return;
-    if (!tip) {
-        const pf::Template* t = pf::Resources::LoadTemplate("UI/imgTip");
-        if (!t) return;
-        tip = pf::Instantiate(t, transform());
-        tip->transform()->SetAsLastSibling();
-        tipObj = tip;
-    }
-    tip->SetActive(true);
-    if (pf::Text* label = tip->GetComponentInChildren<pf::Text>(true)) label->text = text;
-    pf::Events::Emit("tip", {{"text", text}});
+    if (!ShowTipPopup(tipObj, transform(), text)) return;
     StartDelay(2.0f, [self = pf::Handle<BuildManager>(this)] {
         if (BuildManager* m = self.get())
             if (GameObject* g = m->tipObj.get()) g->SetActive(false);

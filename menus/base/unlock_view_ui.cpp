@@ -190,6 +190,11 @@ void UnlockViewUI::ShowUnlockUI(std::function<void()> cb, int reward) {
 
 void UnlockViewUI::InitStart(bool grant) {
     buildIndex = std::max(buildIndex, 0);
+    // One payment per unlock: gold, unlike an owned item, would be added again.
+    if (grant) {
+        if (std::find(paidBases_.begin(), paidBases_.end(), buildIndex) != paidBases_.end()) grant = false;
+        else paidBases_.push_back(buildIndex);
+    }
     const BuildConfigData* row = RewardRow(buildIndex);
     if (!row) return;
     const Reward r = Resolve(*row);

@@ -40,7 +40,7 @@ public:
     int buildIndex = 0;              // the base whose reward is shown
 
     // The base tab's hand-off. With alreadyGranted the reward was paid when the base was finished, and the
-    // panel only shows it.
+    // panel only shows it; opened again for a base it has paid, it pays nothing more.
     void ShowUnlockUI(int buildIndex, std::function<void()> callBack, int buildReward, bool alreadyGranted = false);
     // The chest's form: shows (and, while chests are open, grants) the weapon buildReward.
     void ShowUnlockUI(std::function<void()> callBack, int buildReward);
@@ -64,4 +64,5 @@ private:
     void ChangeInfo(int indexWeapon, const std::vector<WeaponData>& weaponData);
     void Show();
     void Reload(bool newItem);
+    std::vector<int> paidBases_;  // bases whose reward this panel has granted
 };

@@ -14,7 +14,6 @@
 #include "menus/menu_events.h"
 #include "platform/random.h"
 #include "platform/registry.h"
-#include "platform/scene.h"
 #include "platform/time.h"
 
 PF_COMPONENT(StartRVView) {
@@ -23,16 +22,6 @@ PF_COMPONENT(StartRVView) {
     r.Field("CloseBtn", &StartRVView::CloseBtn);
 }
 PF_INVOKABLE(StartRVView, Skill);
-
-namespace {
-GameViewUI* Hud() {
-    pf::Scene* s = pf::SceneManager::GetActiveScene();
-    if (!s) return nullptr;
-    for (pf::GameObject* root : s->GetRootGameObjects())
-        if (GameViewUI* h = root->GetComponentInChildren<GameViewUI>(true)) return h;
-    return nullptr;
-}
-}  // namespace
 
 std::vector<int> StartRVView::ReelList(int start, int step, int length) {
     std::vector<int> list{start};
@@ -103,7 +92,7 @@ void StartRVView::Update() {
 }
 
 void StartRVView::HideHud() {
-    GameViewUI* hud = Hud();
+    GameViewUI* hud = GameViewUI::InScene();
     if (!hud) return;
     pf::Transform* t = hud->transform();
     for (int i = 0; i < t->childCount(); ++i) {

@@ -262,7 +262,8 @@ bool Driver::Start(std::string& error) {
     eo.assetsDir = s_.assetsDir;
     eo.realClock = s_.realClock;
     if (!s_.memoryPrefs) {
-        eo.prefs = std::make_shared<PrefStore>(dataDir_);
+        // A run's own temporary folder is removed at its end: its commits need no flush to the disk.
+        eo.prefs = std::make_shared<PrefStore>(dataDir_, !tempDataDir_);
         // Baked meshes beside the saved data, regenerated at will; a run's temporary folder would lose them, so
         // such runs share the user's cache folder (safe: entries are keyed by their whole input).
         eo.navCacheDir = (tempDataDir_ ? CacheFolder() : dataDir_) + "/navmesh";

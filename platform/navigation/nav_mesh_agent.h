@@ -1,9 +1,9 @@
 // An agent that walks its object over the navigation mesh (DetourCrowd), in scaled time.
 //
 // The agent binds to the mesh where its object stands when first needed after it is enabled. It moves the
-// transform's position and turns it toward its velocity at angularSpeed. Code that moves the transform of
-// an enabled agent warps it: the agent rebinds at the nearest mesh point and keeps its destination, and
-// the transform stays where the code put it until the agent next moves.
+// transform's position and, with updateRotation, turns it toward its velocity at angularSpeed. Code that
+// moves the transform of an enabled agent warps it: the agent rebinds at the nearest mesh point and keeps
+// its destination, and the transform stays where the code put it until the agent next moves.
 // Every call on a disabled agent (or one of an inactive object) does nothing and reads give defaults:
 // no path, not stopped, zero velocity, zero remaining distance. The fields may be set at any time.
 #pragma once
@@ -26,6 +26,7 @@ public:
     float height = 2.0f;
     float baseOffset = 0.0f;
     bool autoBraking = true;  // slow down to stop at the destination; off keeps full speed to it
+    bool updateRotation = true;  // off: the agent still moves the transform, and its owner turns it
 
     // A point off the mesh steers to the nearest mesh point. False when the agent cannot move.
     bool SetDestination(Vector3 target);

@@ -541,7 +541,7 @@ void NavWorld::WriteBack(AgentSlot& s, float dt) {
         t->SetPosition(np + Vector3(0, Offset(s), 0));
     }
     const Vector3 flat(ag->vel[0], 0.0f, ag->vel[2]);
-    if (!s.stopped && flat.sqrMagnitude() > 1e-6f && s.agent->angularSpeed > 0.0f)
+    if (s.agent->updateRotation && !s.stopped && flat.sqrMagnitude() > 1e-6f && s.agent->angularSpeed > 0.0f)
         t->SetRotation(Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(flat),
                                                  s.agent->angularSpeed * dt));
     s.version = t->version();

@@ -55,8 +55,19 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
     }
 };
 
+namespace {
+// Bullet's default pools (4,096 contacts and pair algorithms, written through at start-up) cost a millisecond
+// of page faults before the first frame; a level keeps far fewer pairs, and past the pool Bullet takes the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -5,8 +5,9 @@
 //   {"type": "MeshRenderer", "materials": ["Material/Ground"]}
 //
 // "material" is the first of "materials"; either may be given. Both sides are drawn unless the material's
-// float "_Cull" is 1 (front faces culled) or 2 (back faces culled, for closed meshes). Opaque renderers with a
-// property block that share a mesh and a material are drawn as one instanced draw. Headless nothing is drawn.
+// float "_Cull" is 1 (front faces culled) or 2 (back faces culled, for closed meshes). Opaque renderers with an
+// "_Anim" in their property block that share a mesh and a material are drawn as one instanced draw; a "_Flash"
+// (0 to 1) in the block tints the renderer toward white (a unit's hit flash). Headless nothing is drawn.
 #pragma once
 
 #include <memory>

@@ -72,11 +72,16 @@ int ShaderMode(const Material* m) {
     return 0;
 }
 
-// What a draw takes from a material: copies of one material (each unit's own) look alike and batch together.
-Renderer::Look LookOf(const Material* m) {
+// What a draw takes from a material, and a unit's hit flash (its colour pushed toward white for a moment):
+// copies of one material (each unit's own) look alike and batch together.
+Renderer::Look LookOf(const Material* m, float flash) {
     Renderer::Look l;
+    if (m) l.color = m->color();
+    if (flash > 0.0f) {
+        const Color c = l.color;
+        l.color = Color(c.r + (1 - c.r) * flash, c.g + (1 - c.g) * flash, c.b + (0.9f - c.b) * flash, c.a);
+    }
     if (!m) return l;
-    l.color = m->color();
     l.texture = m->mainTexture.get();
     l.mode = ShaderMode(m);
     l.intensity = m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f;
@@ -276,9 +281,14 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     casters.clear();
     std::vector<std::pair<std::pair<const void*, Look>, int>>& repeats = repeats_;
     repeats.clear();
+    // Copies with an "_Anim" of their own bob and shade apart; a hit flash ("_Flash") draws a unit alone.
+    auto animated = [](const DrawItem& it) {
+        const MaterialPropertyBlock& b = it.renderer->propertyBlock();
+        return b.HasProperty("_Anim") && !b.HasProperty("_Flash");
+    };
     for (DrawItem& it : items) {
-        it.look = LookOf(it.renderer->sharedMaterial().get());
-        if (it.blended || it.renderer->HasPropertyBlock()) continue;
+        it.look = LookOf(it.renderer->sharedMaterial().get(), it.renderer->propertyBlock().GetFloat("_Flash"));
+        if (it.blended || animated(it)) continue;
         const std::pair<const void*, Look> key{it.mesh, it.look};
         auto r = std::find_if(repeats.begin(), repeats.end(), [&](const auto& e) { return e.first == key; });
         if (r == repeats.end()) repeats.push_back({key, 1});
@@ -290,7 +300,7 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     };
     for (DrawItem& it : items) {
         if (it.blended || static_cast<GpuMesh*>(it.mesh)->count == 0) continue;
-        const bool block = it.renderer->HasPropertyBlock();
+        const bool block = animated(it);
         const bool casts = it.renderer->castShadows && (block || ShaderMode(it.renderer->sharedMaterial().get()) != 1);
         const Drawn d{it.renderer, static_cast<GpuMesh*>(it.mesh), it.model, it.lo, it.hi, it.look, !block, casts, it.inView};
         if (block || repeated(it)) {
@@ -358,10 +368,10 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         glUniformMatrix4fv(u.mvp, 1, GL_FALSE, mvp.m);
         glUniformMatrix4fv(u.model, 1, GL_FALSE, it.model.m);
         glUniformMatrix3fv(u.normal, 1, GL_FALSE, nm);
-        const Color c = m ? m->color() : Color::white();
+        const Color c = it.look.color;
         glUniform4f(u.color, c.r, c.g, c.b, c.a);
-        glUniform1i(u.mode, ShaderMode(m));
-        glUniform1f(u.intensity, m && m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f);
+        glUniform1i(u.mode, it.look.mode);
+        glUniform1f(u.intensity, it.look.intensity);
         if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
         ApplyCull(m);
         glBindVertexArray(g->vao);
@@ -436,11 +446,10 @@ void Renderer::DrawInstanced(const std::vector<const Drawn*>& items, const Matri
             const Color a = d->plain ? Color{1, 0, 0, 0} : d->renderer->propertyBlock().GetColor("_Anim");
             instanceData_.insert(instanceData_.end(), {a.r, a.g, a.b, a.a});
         }
-        const Color c = m ? m->color() : Color::white();
-        glUniform4f(glGetUniformLocation(program, "uColor"), c.r, c.g, c.b, c.a);
-        glUniform1i(glGetUniformLocation(program, "uMode"), ShaderMode(m));
-        glUniform1f(glGetUniformLocation(program, "uIntensity"),
-                    m && m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f);
+        const Look& look = g.members[0]->look;
+        glUniform4f(glGetUniformLocation(program, "uColor"), look.color.r, look.color.g, look.color.b, look.color.a);
+        glUniform1i(glGetUniformLocation(program, "uMode"), look.mode);
+        glUniform1f(glGetUniformLocation(program, "uIntensity"), look.intensity);
         if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
         ApplyCull(m);
         glBindVertexArray(gm->vao);

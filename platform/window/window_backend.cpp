@@ -277,3 +277,11 @@ int RunWindowed(const RunSettings& given) {
 }
 
 }  // namespace pf
+
+// The module's entry point, looked up by the game when a window is asked for.
+extern "C" [[gnu::visibility("default")]] const pf::WindowBackend* artillery_window_backend(int version,
+                                                                                           std::size_t settingsSize) {
+    static const pf::WindowBackend backend{&pf::WindowBackendAvailable, &pf::RunWindowed};
+    if (version != pf::kWindowBackendVersion || settingsSize != sizeof(pf::RunSettings)) return nullptr;
+    return &backend;
+}

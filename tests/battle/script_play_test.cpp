@@ -5,38 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ab_test.h"
 #include "core/constant.h"
-#include "core/constant_config.h"
 #include "core/data_manager.h"
-#include "core/krelmo_ad_manager.h"
-#include "core/report_manager.h"
-#include "platform/driver/driver.h"
 #include "platform/prefs.h"
+#include "tests/support/script_play.h"
 
 using pf::Json;
+using testing_support::Played;
 
 namespace {
-
-struct Played {
-    std::vector<Json> events;
-    int status = 0;
-    std::string failure;
-
-    std::vector<Json> of(const std::string& type) const {
-        std::vector<Json> out;
-        for (const Json& e : events)
-            if (e["type"] == type) out.push_back(e);
-        return out;
-    }
-    int count(const std::string& type) const { return static_cast<int>(of(type).size()); }
-    // Events of a type with a field equal to a value.
-    int count(const std::string& type, const std::string& field, const Json& value) const {
-        int n = 0;
-        for (const Json& e : of(type)) n += e.contains(field) && e[field] == value;
-        return n;
-    }
-};
 
 // The shells of Lv1, each fired where the crosshair rests (open ground: nobody is hurt).
 std::string Volley(int shells) {
@@ -45,56 +22,28 @@ std::string Volley(int shells) {
     return s;
 }
 
-class ScriptPlay : public ::testing::Test {
+class ScriptPlay : public testing_support::ScriptPlayTest {
 protected:
-    void SetUp() override {
-        Constant::ResetForTests();
-        ConstantConfig::ResetForTests();
-        DataManager::ResetForTests();
-        KrelmoAdManager::ResetForTests();
-        ReportManager::ResetForTests();
-        MyDemo::ABTest::ResetForTests();
-    }
-    void TearDown() override { Constant::ResetForTests(); }
-
     // atLevel: the progress the level scene is played at (set once the scene is loaded, before its first frame).
     Played Play(const std::string& script, float seconds, std::vector<std::pair<std::string, std::string>> extra = {},
                 const std::string& scene = "Lv1", int atLevel = 0, float gold = -1) {
-        pf::RunSettings s;
-        s.headless = true;
-        s.keepEvents = true;
-        s.memoryPrefs = true;
-        s.scene = scene;
-        s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-        s.seconds = seconds;
-        s.scriptText = script;
+        pf::RunSettings s = testing_support::ScriptRun(scene, script, seconds);
         s.extra = std::move(extra);
-        pf::Driver d(s);
-        Played p;
-        std::string error;
-        if (!d.Start(error)) {
-            ADD_FAILURE() << error;
-            return p;
-        }
-        if (gold >= 0) {
-            // The saved weapons and their prices, as the start-up reads them.
-            DataManager::Instance().InitLocalData();
-            Constant::Instance().GatherWeaponAttributes();
-        }
-        if (atLevel > 0) {
-            Constant::Instance().CurLevel = atLevel;
-            pf::PlayerPrefs::SetInt("Level", atLevel);
-        }
-        if (gold >= 0) {
-            Constant::Instance().CurGoldNum = gold;
-            pf::PlayerPrefs::SetFloat("Gold", gold);
-        }
-        while (d.Frame()) {
-        }
-        p.events = d.events();
-        p.failure = d.failure();
-        p.status = p.failure.empty() ? 0 : 2;
-        return p;
+        return testing_support::PlayToEnd(s, [&] {
+            if (gold >= 0) {
+                // The saved weapons and their prices, as the start-up reads them.
+                DataManager::Instance().InitLocalData();
+                Constant::Instance().GatherWeaponAttributes();
+            }
+            if (atLevel > 0) {
+                Constant::Instance().CurLevel = atLevel;
+                pf::PlayerPrefs::SetInt("Level", atLevel);
+            }
+            if (gold >= 0) {
+                Constant::Instance().CurGoldNum = gold;
+                pf::PlayerPrefs::SetFloat("Gold", gold);
+            }
+        });
     }
 };
 

@@ -16,7 +16,10 @@
 #include "platform/driver/driver.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "tests/support/script_play.h"
 #include "tests/support/temp_dir.h"
+
+using testing_support::EventsOf;
 
 namespace {
 const char* kScript = R"(# level 1: three targets by aim and fire, one shell each (the tank's is a perfect hit)
@@ -69,12 +72,6 @@ void Blast(LevelManager* lm, bool hostages) {
     }
 }
 
-std::vector<pf::Json> Of(const std::vector<pf::Json>& all, const std::string& type) {
-    std::vector<pf::Json> out;
-    for (const auto& e : all)
-        if (e["type"] == type) out.push_back(e);
-    return out;
-}
 }  // namespace
 
 class Playthrough : public ::testing::Test {
@@ -129,17 +126,17 @@ TEST_F(Playthrough, AFirstSessionFromLaunchToTheBaseScene) {
     EXPECT_FALSE(events.back().contains("failure")) << events.back().dump();
 
     std::vector<std::string> scenes;
-    for (const auto& e : Of(events, "scene")) scenes.push_back(e["name"]);
+    for (const auto& e : EventsOf(events, "scene")) scenes.push_back(e["name"]);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Start", "Load", "Lv1", "Lv2", "Lv3", "Lv3", "BaseMap1"}));
 
     std::vector<std::string> ends;
-    for (const auto& e : Of(events, "levelEnd"))
+    for (const auto& e : EventsOf(events, "levelEnd"))
         ends.push_back(e["win"].get<bool>() ? "win" : "loss " + std::to_string(e["failIndex"].get<int>()));
     EXPECT_EQ(ends, (std::vector<std::string>{"win", "win", "loss 1", "win"}));
 
     std::vector<std::string> reasons;
     float paid = 0, currency = 0;
-    for (const auto& r : Of(events, "reward")) {
+    for (const auto& r : EventsOf(events, "reward")) {
         reasons.push_back(r["reason"]);
         paid += r["gold"].get<float>();
         currency += r["currency"].get<float>();
@@ -151,7 +148,7 @@ TEST_F(Playthrough, AFirstSessionFromLaunchToTheBaseScene) {
 
     // Each level end reports in the game-over screen's order.
     std::vector<std::string> analytics;
-    for (const auto& a : Of(events, "analytics"))
+    for (const auto& a : EventsOf(events, "analytics"))
         analytics.push_back(a["kind"] == "event" ? a["name"].get<std::string>()
                                                  : a["kind"].get<std::string>() + ":" + a["level"].get<std::string>());
     auto at = [&](const std::string& name) {
@@ -163,7 +160,7 @@ TEST_F(Playthrough, AFirstSessionFromLaunchToTheBaseScene) {
 
     // Screens as they came and went.
     std::vector<std::string> shown;
-    for (const auto& s : Of(events, "screen"))
+    for (const auto& s : EventsOf(events, "screen"))
         if (s["shown"].get<bool>()) shown.push_back(s["name"]);
     // The base scene opens on its base tab for building.
     EXPECT_EQ(shown, (std::vector<std::string>{"Over", "Start", "Set", "Over", "Start", "Over", "Start", "Over",
@@ -194,7 +191,7 @@ TEST_F(Playthrough, TheSettingsAndProgressSurviveARestart) {
     attempts.clear();
     const std::vector<pf::Json> again = Run("+3 quit\n");
     std::vector<std::string> scenes;
-    for (const auto& e : Of(again, "scene")) scenes.push_back(e["name"]);
+    for (const auto& e : EventsOf(again, "scene")) scenes.push_back(e["name"]);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Start", "Load", "BaseMap1"})) << "past level 3 the game opens on the base";
     EXPECT_FALSE(Constant::Instance().IsOpenSound);
     EXPECT_EQ(Constant::Instance().CurLevel, 4);

@@ -7,47 +7,20 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 
 #include "platform/log.h"
 #include "platform/navigation/nav_builder.h"
 #include "platform/navigation/nav_cache.h"
+#include "tests/platform/nav_levels.h"
 #include "tests/support/temp_dir.h"
 
 using namespace pf;
+using testing_support::BlockerField;
+using testing_support::TileBytes;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A square ground of side 2 h with box blockers: a grid of tiles worth caching (11 x 11 for h = 100).
-NavInput Level(unsigned seed, float h = 100.0f, int blockers = 30) {
-    NavInput input;
-    const Vector3 quad[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
-    for (int i : {0, 2, 1, 0, 3, 2}) input.walkable.push_back(quad[i]);
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> pos(-0.9f * h, 0.9f * h), size(1.0f, 5.0f);
-    for (int i = 0; i < blockers; ++i) {
-        const Vector3 c(pos(rng), 0, pos(rng));
-        const float sx = size(rng), sz = size(rng);
-        NavInput::Blocker b;
-        b.footprint = {c + Vector3(-sx, 0, -sz), c + Vector3(sx, 0, -sz), c + Vector3(sx, 0, sz), c + Vector3(-sx, 0, sz)};
-        b.ymin = -1.0f;
-        b.ymax = 3.0f;
-        input.blockers.push_back(std::move(b));
-    }
-    return input;
-}
-
-std::vector<std::string> Tiles(const NavData& data) {
-    std::vector<std::string> out;
-    const dtNavMesh* mesh = data.mesh();
-    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
-        const dtMeshTile* t = mesh->getTile(i);
-        if (t && t->header) out.emplace_back(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
-    }
-    return out;
-}
 
 // The same carving box on a mesh, then its tiles.
 std::vector<std::string> TilesWithObstacle(NavData& data) {
@@ -55,7 +28,7 @@ std::vector<std::string> TilesWithObstacle(NavData& data) {
     dtObstacleRef ref = 0;
     EXPECT_TRUE(dtStatusSucceed(data.cache()->addBoxObstacle(bmin, bmax, &ref)));
     data.UpdateObstacles();
-    return Tiles(data);
+    return TileBytes(data);
 }
 
 std::unique_ptr<NavData> Build(const NavInput& in, const NavBakeCache* cache, const NavBuildSettings& s = {}) {
@@ -84,9 +57,9 @@ std::vector<fs::path> Entries(const std::string& folder) {
 TEST(NavigationCache, ACachedMeshIsTheFreshBakeByteForByte) {
     testing_support::TempDir dir;
     const NavBakeCache cache(dir.path() + "/navmesh");
-    const NavInput level = Level(7);
+    const NavInput level = BlockerField(7);
     auto fresh = Build(level, nullptr);
-    const auto freshTiles = Tiles(*fresh);
+    const auto freshTiles = TileBytes(*fresh);
     ASSERT_GT(freshTiles.size(), 50u);
 
     auto first = Build(level, &cache);  // bakes and keeps it
@@ -94,8 +67,8 @@ TEST(NavigationCache, ACachedMeshIsTheFreshBakeByteForByte) {
     ASSERT_EQ(Entries(cache.folder()).size(), 1u);
     auto second = Build(level, &cache);
     EXPECT_TRUE(second->restored());
-    EXPECT_EQ(Tiles(*first), freshTiles);
-    EXPECT_EQ(Tiles(*second), freshTiles);
+    EXPECT_EQ(TileBytes(*first), freshTiles);
+    EXPECT_EQ(TileBytes(*second), freshTiles);
     // The layers behind the tiles come back too: carving gives the same mesh as on a fresh bake.
     EXPECT_EQ(TilesWithObstacle(*second), TilesWithObstacle(*fresh));
 }
@@ -103,15 +76,15 @@ TEST(NavigationCache, ACachedMeshIsTheFreshBakeByteForByte) {
 TEST(NavigationCache, AnotherLevelOrOtherSettingsAreBakedAndKeptApart) {
     testing_support::TempDir dir;
     const NavBakeCache cache(dir.path());
-    Build(Level(7), &cache);
-    auto other = Build(Level(8), &cache);
+    Build(BlockerField(7), &cache);
+    auto other = Build(BlockerField(8), &cache);
     EXPECT_FALSE(other->restored());
-    EXPECT_EQ(Tiles(*other), Tiles(*Build(Level(8), nullptr)));
+    EXPECT_EQ(TileBytes(*other), TileBytes(*Build(BlockerField(8), nullptr)));
     NavBuildSettings wide;
     wide.agentRadius = 1.0f;
-    EXPECT_FALSE(Build(Level(7), &cache, wide)->restored());
+    EXPECT_FALSE(Build(BlockerField(7), &cache, wide)->restored());
     EXPECT_EQ(Entries(dir.path()).size(), 3u);
-    EXPECT_TRUE(Build(Level(7), &cache)->restored());
+    EXPECT_TRUE(Build(BlockerField(7), &cache)->restored());
 }
 
 // Where the mesh tiles' count sits in a cache file: after the header, the input and the layers.
@@ -132,8 +105,8 @@ size_t TileCountAt(const std::string& file) {
 
 // Whatever happened to the file, the mesh is the fresh one and the file is sound again afterwards.
 TEST(NavigationCache, ADamagedOrForeignEntryIsBakedAnewAndReplaced) {
-    const NavInput level = Level(7, 30.0f, 6);
-    const auto freshTiles = Tiles(*Build(level, nullptr));
+    const NavInput level = BlockerField(7, 30.0f, 6);
+    const auto freshTiles = TileBytes(*Build(level, nullptr));
     // A checksum that matches damaged contents: only the check of the mesh itself can catch it.
     auto resealed = [](std::string file, size_t at) {
         file[at] = static_cast<char>(file[at] ^ 0x5a);
@@ -173,7 +146,7 @@ TEST(NavigationCache, ADamagedOrForeignEntryIsBakedAnewAndReplaced) {
         LogCapture log;
         auto rebuilt = Build(level, &cache);
         EXPECT_FALSE(rebuilt->restored());
-        EXPECT_EQ(Tiles(*rebuilt), freshTiles);
+        EXPECT_EQ(TileBytes(*rebuilt), freshTiles);
         EXPECT_EQ(log.contains("does not hold a sound mesh"), c.logged);
         EXPECT_EQ(Read(file), good);
         EXPECT_TRUE(Build(level, &cache)->restored());
@@ -185,9 +158,9 @@ TEST(NavigationCache, AFolderThatCannotBeWrittenStillGivesTheMesh) {
     const std::string blocked = dir.Write("file", "not a folder");
     const NavBakeCache cache(blocked + "/navmesh");
     LogCapture log;
-    const NavInput level = Level(7, 30.0f, 6);
+    const NavInput level = BlockerField(7, 30.0f, 6);
     auto data = Build(level, &cache);
-    EXPECT_EQ(Tiles(*data), Tiles(*Build(level, nullptr)));
+    EXPECT_EQ(TileBytes(*data), TileBytes(*Build(level, nullptr)));
     EXPECT_TRUE(log.contains("navigation mesh cache: cannot write"));
 }
 

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <recastnavigation/DetourNavMesh.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <random>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -13,6 +11,7 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
 #include "platform/time.h"
+#include "tests/platform/nav_levels.h"
 #include "tests/support/temp_dir.h"
 
 using namespace pf;
@@ -169,6 +168,22 @@ TEST_F(Navigation, AutoBrakingOffKeepsFullSpeedToTheDestination) {
     }
 }
 
+TEST_F(Navigation, TheAgentTurnsItsObjectOnlyWithUpdateRotation) {
+    for (bool turns : {true, false}) {
+        SCOPED_TRACE(turns ? "turning" : "not turning");
+        Load("Field");
+        agent->updateRotation = turns;
+        walker->transform()->SetEulerAngles({0, 180, 0});  // facing -z; the walk goes +z
+        ASSERT_TRUE(agent->SetDestination({-10, 0, 10}));
+        ASSERT_TRUE(RunUntil([&] { return Arrived(); }));
+        EXPECT_LT(Horizontal(walker->transform()->position(), {-10, 0, 10}), 0.05f) << "it walks either way";
+        const float facing = Vector3::Dot(walker->transform()->forward(), {0, 0, 1});
+        if (turns) EXPECT_GT(facing, 0.99f);
+        else EXPECT_LT(facing, -0.999f);
+        path.clear();
+    }
+}
+
 TEST_F(Navigation, DestinationOffTheMeshSteersToTheNearestMeshPoint) {
     Load("Field");
     ASSERT_TRUE(agent->SetDestination({60, 0, 0}));
@@ -283,33 +298,12 @@ TEST_F(Navigation, AnAgentPlacedOffTheMeshStaysPutWithOneLineNamingIt) {
 
 // The bake rasterises tiles on several threads: every run must give the same tiles, byte for byte.
 TEST(NavigationBake, TheSameLevelGivesTheSameMeshEveryRun) {
-    NavInput input;
-    const float h = 100.0f;
-    const Vector3 quad[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
-    for (int i : {0, 2, 1, 0, 3, 2}) input.walkable.push_back(quad[i]);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> pos(-90.0f, 90.0f), size(1.0f, 5.0f);
-    for (int i = 0; i < 30; ++i) {
-        const Vector3 c(pos(rng), 0, pos(rng));
-        const float sx = size(rng), sz = size(rng);
-        NavInput::Blocker b;
-        b.footprint = {c + Vector3(-sx, 0, -sz), c + Vector3(sx, 0, -sz), c + Vector3(sx, 0, sz), c + Vector3(-sx, 0, sz)};
-        b.ymin = -1.0f;
-        b.ymax = 3.0f;
-        input.blockers.push_back(std::move(b));
-    }
+    const NavInput input = testing_support::BlockerField(7);
     auto tiles = [&] {
         std::string error;
         auto data = NavData::Build(input, NavBuildSettings(), error);
         EXPECT_NE(data, nullptr) << error;
-        std::vector<std::string> out;
-        if (!data) return out;
-        const dtNavMesh* mesh = data->mesh();
-        for (int i = 0; i < mesh->getMaxTiles(); ++i) {
-            const dtMeshTile* t = mesh->getTile(i);
-            if (t && t->header) out.emplace_back(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
-        }
-        return out;
+        return data ? testing_support::TileBytes(*data) : std::vector<std::string>();
     };
     const auto first = tiles();
     ASSERT_GT(first.size(), 50u);  // 200 units of 64 cells of 0.3: an 11 x 11 grid of tiles

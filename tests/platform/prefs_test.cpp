@@ -132,33 +132,38 @@ TEST_F(PrefsTest, CommitThenReopenRoundTripsEveryValue) {
         {"not utf-8", std::string("\xff\xfe raw \xc3")},
         {"key \"quoted\" ü\n", std::string("\"\\/\b\f\n\r\t")},
     };
-    {
-        PrefStore s(dir_.string());
-        for (const auto& [k, v] : cases) std::visit([&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, int>) s.SetInt(k, x);
-            else if constexpr (std::is_same_v<T, float>) s.SetFloat(k, x);
-            else s.SetString(k, x);
-        }, v);
-        ASSERT_TRUE(s.Commit());
-        EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
-    }
-    PrefStore back(dir_.string());
-    EXPECT_EQ(back.setAside(), "");
-    for (const auto& [k, v] : cases) {
-        SCOPED_TRACE(k);
-        ASSERT_TRUE(back.HasKey(k));
-        if (const int* i = std::get_if<int>(&v)) {
-            EXPECT_EQ(back.GetInt(k, -1), *i);
-        } else if (const std::string* s = std::get_if<std::string>(&v)) {
-            EXPECT_EQ(back.GetString(k, "?"), *s);
-        } else if (const float* f = std::get_if<float>(&v)) {
-            const float got = back.GetFloat(k, -1.0f);
-            EXPECT_EQ(std::memcmp(&got, f, sizeof(float)) == 0 || (std::isnan(got) && std::isnan(*f)), true)
-                << got << " vs " << *f;
+    // A run's own temporary store skips the flush to the disk; what it writes is the same.
+    for (const bool sync : {true, false}) {
+        SCOPED_TRACE(sync ? "synced" : "not synced");
+        fs::remove(dir_ / "prefs.json");
+        {
+            PrefStore s(dir_.string(), sync);
+            for (const auto& [k, v] : cases) std::visit([&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, int>) s.SetInt(k, x);
+                else if constexpr (std::is_same_v<T, float>) s.SetFloat(k, x);
+                else s.SetString(k, x);
+            }, v);
+            ASSERT_TRUE(s.Commit());
+            EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
         }
+        PrefStore back(dir_.string());
+        EXPECT_EQ(back.setAside(), "");
+        for (const auto& [k, v] : cases) {
+            SCOPED_TRACE(k);
+            ASSERT_TRUE(back.HasKey(k));
+            if (const int* i = std::get_if<int>(&v)) {
+                EXPECT_EQ(back.GetInt(k, -1), *i);
+            } else if (const std::string* s = std::get_if<std::string>(&v)) {
+                EXPECT_EQ(back.GetString(k, "?"), *s);
+            } else if (const float* f = std::get_if<float>(&v)) {
+                const float got = back.GetFloat(k, -1.0f);
+                EXPECT_EQ(std::memcmp(&got, f, sizeof(float)) == 0 || (std::isnan(got) && std::isnan(*f)), true)
+                    << got << " vs " << *f;
+            }
+        }
+        EXPECT_FALSE(back.dirty());
     }
-    EXPECT_FALSE(back.dirty());
 }
 
 TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {

@@ -28,11 +28,11 @@ TEST(MeshFiles, UnitTemplatesDrawTheGeneratedModelsSharedBetweenCopies) {
         const char* mesh;
         float reach = 1.05f;  // how far past the unit box of the old shape the model may reach
     } cases[] = {{"Prefabs/Unit/Tank", "Body", "Meshes/Tank/Hull"},
-                 {"Prefabs/Unit/Tank", "Body/Turret", "Meshes/Tank/Turret"},
-                 {"Prefabs/Unit/Tank", "Body/Barrel", "Meshes/Tank/Barrel"},
+                 {"Prefabs/Unit/Tank", "TurretMount/Turret", "Meshes/Tank/Turret"},
+                 {"Prefabs/Unit/Tank", "TurretMount/Barrel", "Meshes/Tank/Barrel"},
                  {"Prefabs/Unit/Tank", "Body/TrackL", "Meshes/Tank/Track"},
                  {"Prefabs/Unit/FriendTank", "Body/TrackR", "Meshes/Tank/Track"},
-                 {"Prefabs/Unit/Boss", "Body/Turret", "Meshes/Tank/Turret"},
+                 {"Prefabs/Unit/Boss", "TurretMount/Turret", "Meshes/Tank/Turret"},
                  {"Prefabs/Unit/Soldier", "Body/Model", "Meshes/Soldier/Body"},
                  {"Prefabs/Unit/Soldier", "Body/Model/Head", "Meshes/Soldier/Head"},
                  {"Prefabs/Unit/Soldier", "Body/Model/Helmet", "Meshes/Soldier/Helmet"},
@@ -40,7 +40,50 @@ TEST(MeshFiles, UnitTemplatesDrawTheGeneratedModelsSharedBetweenCopies) {
                  {"Prefabs/Unit/Captive", "Body/Model/Head", "Meshes/Soldier/Head"},
                  {"Prefabs/Unit/Car", "Body", "Meshes/Car/Body"},
                  {"Prefabs/Unit/Car", "Body/Cabin", "Meshes/Car/Cabin"},
-                 {"Prefabs/Unit/Car", "Body/Wheels", "Meshes/Car/Wheels"}};
+                 {"Prefabs/Unit/Car", "Body/Wheels", "Meshes/Car/Wheels"},
+                 {"Prefabs/Unit/Bystander", "Body/Model", "Meshes/Person/Civilian"},
+                 {"Prefabs/Unit/Bystander", "Body/Model/Legs", "Meshes/Person/Legs"},
+                 {"Prefabs/Unit/Captive", "Body/Model", "Meshes/Person/Captive", 1.1f},
+                 {"Prefabs/Unit/Captive", "Body/Model/Helmet", "Meshes/Person/Hair"},
+                 {"Prefabs/Unit/Helicopter", "Cabin", "Meshes/Helicopter/Body"},
+                 {"Prefabs/Unit/Helicopter", "Cabin/Canopy", "Meshes/Helicopter/Canopy"},
+                 {"Prefabs/Unit/Helicopter", "Boom", "Meshes/Helicopter/Tail", 2.3f},  // the fin stands above
+                 {"Prefabs/Unit/Helicopter", "Rotor", "Meshes/Helicopter/Rotor", 9.1f},  // a thin hub under thin blades
+                 {"Prefabs/Unit/Helicopter", "TailRotor", "Meshes/Helicopter/TailRotor", 3.1f},
+                 {"Prefabs/Unit/ArmyAircraftUnit", "Body", "Meshes/Army/Aircraft", 1.2f},
+                 {"Prefabs/Unit/ArmyArmedUnit", "TurretMount/Barrel", "Meshes/Tank/Barrel"},
+                 {"Prefabs/Unit/ArmyArmedUnit", "Body/TrackL", "Meshes/Army/ArmedWheels"},
+                 {"Prefabs/RewardStage/Tank", "Model/Turret/Look", "Meshes/Tank/RewardTurret"},
+                 {"Prefabs/RewardStage/Soldier", "Pelvis/Chest/Look", "Meshes/RewardSoldier/Chest"},
+                 {"Prefabs/TanqueAbramsMarron", "Body", "Meshes/Tank/Hull"},
+                 {"Prefabs/TanqueAbramsMarron", "TurretMount/Turret", "Meshes/Tank/Turret"},
+                 {"Prefabs/Unit/Carrier", "Hull/Chassis", "Meshes/Carrier/Chassis"},
+                 {"Prefabs/Unit/Carrier", "Hull/Chassis/Wheels", "Meshes/Carrier/Wheels"},
+                 {"Prefabs/Unit/Carrier", "Hull/Turret/Base", "Meshes/Carrier/Launcher", 1.8f},  // the tubes' rail
+                 {"Prefabs/Unit/Carrier", "Hull/Turret/Tube2/Missile/Model", "Meshes/Carrier/Missile"},
+                 {"Prefabs/BM21Verde", "Body", "Meshes/Truck/SmallBody"},
+                 {"Prefabs/BM21Verde", "Body/Wheels", "Meshes/Truck/SmallWheels"},
+                 {"Prefabs/BM21Verde", "Body/Cabin", "Meshes/Truck/SmallRack"},
+                 {"Prefabs/Weapon/BM21_helper", "Chassis", "Meshes/Truck/Chassis"},
+                 {"Prefabs/Weapon/BM21_helper", "Chassis/Wheels", "Meshes/Truck/Wheels"},
+                 {"Prefabs/Weapon/BM21_helper", "Cab", "Meshes/Truck/Cab"},
+                 {"Prefabs/Weapon/BM21_helper", "Canon/Rack", "Meshes/Truck/Rack"},
+                 {"Prefabs/Weapon/30-F16_helper", "Hull", "Meshes/Fighter/Body"},
+                 {"Prefabs/Weapon/30-F16_helper", "Wings", "Meshes/Fighter/Wings"},
+                 {"Prefabs/Weapon/30-F16_helper", "Fin", "Meshes/Fighter/Fin", 8.6f},  // the tailplanes
+                 {"Prefabs/Weapon/22-A10_helper", "Hull", "Meshes/Bomber/Body"},
+                 {"Prefabs/Weapon/22-A10_helper", "Hull/Canopy", "Meshes/Bomber/Canopy"},
+                 {"Prefabs/Weapon/22-A10_helper", "Wings", "Meshes/Bomber/Wings", 2.2f},  // the bombs below
+                 {"Prefabs/Weapon/22-A10_helper", "Tail", "Meshes/Bomber/Tail", 1.9f},
+                 {"Prefabs/Shell/Ability_Missile", "Model", "Meshes/Shell/Missile"},
+                 {"Prefabs/Shell/Ability_Rocket", "Model", "Meshes/Shell/Rocket"},
+                 {"Prefabs/Shell/Ability_Bomb", "Model", "Meshes/Shell/Bomb"},
+                 {"Prefabs/Shell/Shell_Player", "shell/Model", "Meshes/Shell/Artillery"},
+                 {"Prefabs/Shell/MortarShell_Player", "shell/Model", "Meshes/Shell/Mortar"},
+                 {"Prefabs/Unit/FuelDrum", "Body/Model", "Meshes/Props/Drum", 1.1f},
+                 {"Prefabs/Unit/Mine", "Model", "Meshes/Props/Mine"},
+                 {"Prefabs/Platform/WeaponPosition1", "Deck", "Meshes/Platform/Deck"},
+                 {"Prefabs/Platform/WeaponPosition9", "Deck/Sandbags", "Meshes/Platform/Sandbags", 1.3f}};
     for (const Case& c : cases) {
         const Template* t = Resources::LoadTemplate(c.unit);
         ASSERT_NE(t, nullptr) << c.unit;

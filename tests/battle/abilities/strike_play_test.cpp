@@ -5,70 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "core/ab_test.h"
 #include "core/constant.h"
-#include "core/constant_config.h"
-#include "core/data_manager.h"
-#include "core/krelmo_ad_manager.h"
-#include "core/report_manager.h"
-#include "platform/driver/driver.h"
 #include "platform/prefs.h"
+#include "tests/support/script_play.h"
 
 using pf::Json;
+using testing_support::Played;
 
 namespace {
 
-struct Played {
-    std::vector<Json> events;
-    std::string failure;
-    std::vector<Json> of(const std::string& type, const std::string& field = "", const Json& value = {}) const {
-        std::vector<Json> out;
-        for (const Json& e : events)
-            if (e["type"] == type && (field.empty() || (e.contains(field) && e[field] == value))) out.push_back(e);
-        return out;
-    }
-};
-
-class VariantPlay : public ::testing::Test {
+class VariantPlay : public testing_support::ScriptPlayTest {
 protected:
-    void SetUp() override {
-        Constant::ResetForTests();
-        ConstantConfig::ResetForTests();
-        DataManager::ResetForTests();
-        KrelmoAdManager::ResetForTests();
-        ReportManager::ResetForTests();
-        MyDemo::ABTest::ResetForTests();
-    }
-    void TearDown() override { Constant::ResetForTests(); }
-
     // The variant and what the player owns are set once the scene is loaded, before its first frame.
     Played Play(const std::string& scene, int level, const std::string& variant, const std::string& script,
                 float seconds, const std::function<void(Constant&)>& owns) {
-        pf::RunSettings s;
-        s.headless = true;
-        s.keepEvents = true;
-        s.memoryPrefs = true;
-        s.scene = scene;
-        s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-        s.seconds = seconds;
-        s.scriptText = script;
-        pf::Driver d(s);
-        Played p;
-        std::string error;
-        if (!d.Start(error)) {
-            ADD_FAILURE() << error;
-            return p;
-        }
-        Constant& c = Constant::Instance();
-        c.CurLevel = level;
-        pf::PlayerPrefs::SetInt("Level", level);
-        c.ABVersion = variant;
-        owns(c);
-        while (d.Frame()) {
-        }
-        p.events = d.events();
-        p.failure = d.failure();
-        return p;
+        return testing_support::PlayToEnd(testing_support::ScriptRun(scene, script, seconds), [&] {
+            Constant& c = Constant::Instance();
+            c.CurLevel = level;
+            pf::PlayerPrefs::SetInt("Level", level);
+            c.ABVersion = variant;
+            owns(c);
+        });
     }
 };
 

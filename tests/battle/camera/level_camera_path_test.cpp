@@ -5,52 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "core/ab_test.h"
 #include "core/constant.h"
-#include "core/constant_config.h"
-#include "core/data_manager.h"
-#include "core/krelmo_ad_manager.h"
-#include "core/report_manager.h"
 #include "platform/camera.h"
 #include "platform/driver/driver.h"
 #include "platform/prefs.h"
+#include "tests/support/script_play.h"
 
 using pf::Json;
+using testing_support::EventsOf;
 
 namespace {
-
-class LevelCameraPath : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Constant::ResetForTests();
-        ConstantConfig::ResetForTests();
-        DataManager::ResetForTests();
-        KrelmoAdManager::ResetForTests();
-        ReportManager::ResetForTests();
-        MyDemo::ABTest::ResetForTests();
-    }
-    void TearDown() override { Constant::ResetForTests(); }
-};
-
-std::vector<Json> Of(const std::vector<Json>& events, const std::string& type) {
-    std::vector<Json> out;
-    for (const Json& e : events)
-        if (e["type"] == type) out.push_back(e);
-    return out;
-}
-
+class LevelCameraPath : public testing_support::ScriptPlayTest {};
 }  // namespace
 
 TEST_F(LevelCameraPath, TheStartButtonFliesThePathOnceAndWLowersTheCamera) {
-    pf::RunSettings s;
-    s.headless = true;
-    s.memoryPrefs = true;
-    s.keepEvents = true;
-    s.scene = "Lv3";
-    s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-    s.seconds = 12;
-    s.scriptText = "at 0.5 await BtnStart\nclick BtnStart\n+6 key W\n+1 quit\n";
-    pf::Driver d(s);
+    pf::Driver d(testing_support::ScriptRun("Lv3", "at 0.5 await BtnStart\nclick BtnStart\n+6 key W\n+1 quit\n", 12));
     std::string error;
     ASSERT_TRUE(d.Start(error)) << error;
     Constant::Instance().CurLevel = 3;
@@ -65,20 +34,20 @@ TEST_F(LevelCameraPath, TheStartButtonFliesThePathOnceAndWLowersTheCamera) {
     const std::vector<Json> events = d.events();
 
     std::vector<std::string> steps;
-    for (const Json& e : Of(events, "cameraPath"))
+    for (const Json& e : EventsOf(events, "cameraPath"))
         steps.push_back(e["state"].get<std::string>() + " " + e["motion"].get<std::string>());
     EXPECT_EQ(steps, (std::vector<std::string>{"begin Move", "end Move", "begin Rotate", "end Rotate", "begin Move",
                                                "end Move"}));
     ASSERT_EQ(steps.size(), 6u);
-    const Json end = Of(events, "cameraPath").back();
+    const Json end = EventsOf(events, "cameraPath").back();
     EXPECT_NEAR(end["x"].get<float>(), 0, 1e-3f);
     EXPECT_NEAR(end["y"].get<float>(), 50, 1e-3f);
     EXPECT_NEAR(end["z"].get<float>(), 5, 1e-3f);
-    EXPECT_EQ(Of(events, "gameStart").size(), 1u);
+    EXPECT_EQ(EventsOf(events, "gameStart").size(), 1u);
 
     // Two crates burst at 5 s; the wall's pieces took its place at 1 s.
     int crates = 0, wall = 0;
-    for (const Json& e : Of(events, "fragments")) {
+    for (const Json& e : EventsOf(events, "fragments")) {
         if (e["effect"] == "BlowUp") {
             ++crates;
             EXPECT_NEAR(e["t"].get<float>(), 5.0f, 0.05f);

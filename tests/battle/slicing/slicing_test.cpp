@@ -423,6 +423,23 @@ TEST(SlicingSplit, SplitsATriangleWithItsAttributes) {
     }
 }
 
+TEST(SlicingSplit, AnAttributeListLongerThanTheVerticesIsCarriedForEveryCorner) {
+    // One spare coordinate past the last vertex: every corner has one, so both halves carry one per vertex.
+    auto mesh = std::make_shared<pf::Mesh>();
+    mesh->vertices = {{0, 1, 0}, {0, -1, 2}, {2, -1, 0}, {0, 2, 0}, {1, 2, 0}};
+    mesh->uv = {{0, 0}, {0, 1}, {1, 0}, {0, 2}, {1, 2}, {9, 9}};
+    mesh->triangles = {0, 1, 2, 0, 3, 4};
+    FastHull hull(mesh);
+    hull.IsFillCut = false;
+    FastHull a, b;
+    hull.Split(Plane({0, 1, 0}, {0, 0, 0}), a, b);
+    EXPECT_EQ(a.uv, (std::vector<Vector2>{{0, 0}, {0, 0.5f}, {0.5f, 0}, {0, 0}, {0, 2}, {1, 2}}));
+    EXPECT_EQ(a.vertices.size(), 6u);
+    EXPECT_EQ(b.uv, (std::vector<Vector2>{{0, 0.5f}, {0, 1}, {1, 0}, {1, 0}, {0.5f, 0}, {0, 0.5f}}));
+    EXPECT_EQ(b.vertices.size(), 6u);
+    EXPECT_TRUE(a.normals.empty());
+}
+
 TEST(SlicingSplit, OpenOutlinesLeaveNoCapTriangles) {
     // One triangle: a single segment left over is dropped, so nothing is added.
     auto tri = std::make_shared<pf::Mesh>();

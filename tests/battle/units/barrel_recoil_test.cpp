@@ -1,9 +1,10 @@
-// A tank's barrel kicks back when the unit starts an attack and comes home; nothing else moves.
+// A tank's barrel kicks back when the unit attacks (as the attack starts, or as the shell leaves) and comes home.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "battle/units/barrel_recoil.h"
+#include "battle/units/base_unit.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "tests/support/temp_dir.h"
@@ -43,4 +44,35 @@ TEST(BarrelRecoil, KicksBackAlongTheBarrelOnEachAttackAndEasesHome) {
         for (int i = 0; i < 30; ++i) engine.Step(dt);
         EXPECT_NEAR(barrel->transform()->localPosition().z, 0.45f, 1e-5f) << "shot " << shot << ": home again";
     }
+}
+
+TEST(BarrelRecoil, WithAtShotItKicksWhenTheShellLeavesNotAsTheAttackStarts) {
+    testing_support::TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["T"]})");
+    dir.Write("Scenes/T.json", R"({"objects": []})");
+    pf::EngineOptions o;
+    o.assetsDir = dir.path();
+    pf::Engine engine(o);
+    ASSERT_TRUE(engine.LoadSceneNow("T"));
+    const float dt = 1.0f / 60;
+
+    pf::GameObject* tank = pf::GameObject::Create("Tank");
+    auto* anim = tank->AddComponent<pf::Animator>();
+    anim->states = {{"Idle", "", 1.0f, true}, {"Attack", "", 0.8f, false}};
+    tank->AddComponent<BaseUnit>()->DelayTimeAttack = 0.5f;  // the shot leaves 0.4 s into the 0.8 s attack
+    pf::GameObject* barrel = pf::GameObject::Create("Barrel", tank->transform());
+    barrel->transform()->SetLocalPosition({0, 2, 2});
+    barrel->transform()->SetLocalRotation(pf::Quaternion::Euler(90, 0, 0));
+    auto* recoil = barrel->AddComponent<BarrelRecoil>();
+    recoil->distance = 0.2f;
+    recoil->atShot = true;
+    engine.Step(dt);
+
+    anim->Play("Attack");
+    for (int i = 0; i < 18; ++i) engine.Step(dt);  // 0.3 s
+    EXPECT_NEAR(barrel->transform()->localPosition().z, 2.0f, 1e-5f) << "still at home before the shot";
+    for (int i = 0; i < 7; ++i) engine.Step(dt);  // past 0.4 s
+    EXPECT_LT(barrel->transform()->localPosition().z, 2.0f - 0.1f) << "back as the shell leaves";
+    for (int i = 0; i < 40; ++i) engine.Step(dt);
+    EXPECT_NEAR(barrel->transform()->localPosition().z, 2.0f, 1e-5f) << "home again";
 }

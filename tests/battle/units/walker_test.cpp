@@ -59,6 +59,27 @@ TEST_F(Walkers, AUnitSteppingStraightAtItsTargetTurnsToFaceIt) {
     EXPECT_GT(pf::Vector3::Dot(facing, to.normalized()), 0.9f);
 }
 
+// The unit's own step turns it at its RotateSpeed, here 0: its agent, which would face where it walks,
+// leaves the turning to the unit.
+TEST_F(Walkers, AUnitSteppingStraightIsTurnedByNothingButItself) {
+    LoadEdited("Lv1", 1, [&](pf::Json& s) {
+        pf::Json u = Placed("Stepper", "Prefabs/Unit/FriendSoldier", {0, 0, -20});
+        u["rotation"] = {0, 180, 0};  // its back to the enemies
+        u["components"] = {{{"type", "NavMeshAgent"}},
+                           {{"type", "NpcPath"}, {"isPathfind", false}, {"MoveSpeed", 1}, {"RotateSpeed", 0}},
+                           {{"type", "EnemyControl"}, {"WarningRange", 200}, {"AttackRange", 2}}};
+        Root(s, "Task1")["children"][0]["children"].push_back(u);
+    });
+    EnemyControl* me = unit("Stepper");
+    ASSERT_NE(me, nullptr);
+    const pf::Vector3 from = me->transform()->position();
+    ViewManager::instance->StartGame();
+    Step(90);
+    ASSERT_NE(me->attackTarget(), nullptr);
+    EXPECT_GT(pf::Vector3::Distance(me->transform()->position(), from), 0.5f) << "it walked";
+    EXPECT_GT(pf::Vector3::Dot(me->transform()->forward(), {0, 0, -1}), 0.999f) << "still facing away";
+}
+
 TEST_F(Walkers, NoFootprintsOffTheSnow) {
     LoadEdited("Lv1", 1, [&](pf::Json& s) {
         s["objects"].push_back({{"name", "Walker"},

@@ -10,7 +10,10 @@
 #include "platform/driver/driver.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "tests/support/script_play.h"
 #include "tests/support/temp_dir.h"
+
+using testing_support::EventsOf;
 
 namespace {
 const char* kScript = R"(# the base tab, then hold the build button (it hides once the building stops: released where it was)
@@ -27,12 +30,6 @@ click BtnStart
 +2 quit
 )";
 
-std::vector<pf::Json> Of(const std::vector<pf::Json>& all, const std::string& type) {
-    std::vector<pf::Json> out;
-    for (const auto& e : all)
-        if (e["type"] == type) out.push_back(e);
-    return out;
-}
 
 struct Saved {
     float currency = -1;
@@ -81,11 +78,11 @@ protected:
 TEST_F(BasePlay, FromTheBaseThroughItsRewardToLevelFour) {
     const std::vector<pf::Json> events = Run(kScript);
     std::vector<std::string> scenes;
-    for (const auto& e : Of(events, "scene")) scenes.push_back(e["name"]);
+    for (const auto& e : EventsOf(events, "scene")) scenes.push_back(e["name"]);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Start", "Load", "BaseMap1", "BaseMap2", "Lv4"}));
 
     // The hold: 47 ticks of 5 into 65, 75 and 95; the building stops with the base, 65 left for later.
-    const auto builds = Of(events, "build");
+    const auto builds = EventsOf(events, "build");
     ASSERT_EQ(builds.size(), 47u);
     float spent = 0, lost = 0;
     for (const auto& b : builds) {
@@ -95,14 +92,14 @@ TEST_F(BasePlay, FromTheBaseThroughItsRewardToLevelFour) {
     EXPECT_FLOAT_EQ(spent, 235);
     EXPECT_FLOAT_EQ(lost, 0);
     EXPECT_FLOAT_EQ(builds.back()["currency"].get<float>(), 65);
-    const auto rewards = Of(events, "baseReward");
+    const auto rewards = EventsOf(events, "baseReward");
     ASSERT_EQ(rewards.size(), 1u) << "paid once, with the record that moved on";
     EXPECT_EQ(rewards[0]["kind"], "weapon");
     EXPECT_EQ(rewards[0]["id"], 1);
 
     // Pages in the order the player met them.
     std::vector<std::string> shown;
-    for (const auto& e : Of(events, "screen"))
+    for (const auto& e : EventsOf(events, "screen"))
         if (e["shown"] == true) shown.push_back(e["name"]);
     const std::vector<std::string> expected{"LabelUI", "Start", "Build", "Unlock", "Build", "LabelUI", "Start"};
     ASSERT_GE(shown.size(), expected.size());
@@ -128,9 +125,9 @@ TEST_F(BasePlay, FromTheBaseThroughItsRewardToLevelFour) {
     // A second launch on the same data opens the new current base with what was left.
     const std::vector<pf::Json> again = Run("+3 quit\n");
     scenes.clear();
-    for (const auto& e : Of(again, "scene")) scenes.push_back(e["name"]);
+    for (const auto& e : EventsOf(again, "scene")) scenes.push_back(e["name"]);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Start", "Load", "BaseMap2"}));
     EXPECT_FLOAT_EQ(Constant::Instance().CurrencyNumber, 65);
     EXPECT_EQ(Constant::Instance().buildData.buildIndex, 1);
-    EXPECT_TRUE(Of(again, "baseReward").empty());
+    EXPECT_TRUE(EventsOf(again, "baseReward").empty());
 }

@@ -221,6 +221,24 @@ TEST_F(BaseScene, AGrantedIdBelowTheEquippedOneIsOwnedNotEquipped) {
     EXPECT_EQ(c.CurUseWeapon, 9);
 }
 
+// A gold reward is added when the panel opens, once: opening it again for that base pays nothing more.
+TEST_F(BaseScene, AGoldRewardIsPaidOncePerUnlock) {
+    Open(4, 0, CamPos::Start, "BaseMap1", [](Constant& c) {
+        c.buildConfigData[0].rewardType = 1;
+        c.buildConfigData[0].buildReward = 300;
+        pf::PlayerPrefs::SetFloat("Gold", 1000);
+    });
+    pf::EventCapture ev;
+    unlock()->ShowUnlockUI(0, nullptr, 1);
+    unlock()->ShowUnlockUI(0, nullptr, 1);
+    Step();
+    EXPECT_TRUE(Shown("Unlock"));
+    EXPECT_EQ(unlock()->txtMoney->text, "+300");
+    EXPECT_FLOAT_EQ(pf::PlayerPrefs::GetFloat("Gold", 500), 1300);
+    EXPECT_FLOAT_EQ(Constant::Instance().CurGoldNum, 1300);
+    EXPECT_EQ(ev.count("baseReward"), 1);
+}
+
 TEST_F(BaseScene, ThePanelsButtonsReloadTheNewCurrentBase) {
     struct Case {
         const char* button;

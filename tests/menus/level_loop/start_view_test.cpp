@@ -29,6 +29,18 @@ protected:
         for (int i = 0; i < t->childCount(); ++i) n += CountIn(t->GetChild(i), name);
         return n;
     }
+    // Level 2 loaded on a record of the rank and experience: `past` is what the bar last showed, `cur` what
+    // the player has now. False when the scene does not load.
+    bool OpenWithExp(int rank, float past, float cur) {
+        Launch();
+        Constant& c = Constant::Instance();
+        c.ExpLevel = rank;
+        c.CurExp = cur;
+        c.PastExp = past;
+        pf::PlayerPrefs::SetInt("Level", 2);
+        c.CurLevel = 2;
+        return engine->LoadSceneNow("Lv2");
+    }
     int LevelUps(const pf::SdkModule* s) const {
         int n = 0;
         for (const auto& a : s->analytics()) n += a.name.rfind("LevelUpPowerLv", 0) == 0;
@@ -205,13 +217,8 @@ TEST_F(StartView, TheHandHintFollowsAFinishedLevelWhenTheWeaponIsWeak) {
 }
 
 TEST_F(StartView, TheBarCatchesUpAndWritesWhatItShowed) {
-    Launch();
-    Constant& c = Constant::Instance();
-    c.CurExp = 50;
-    c.PastExp = 20;
-    pf::PlayerPrefs::SetInt("Level", 2);
-    c.CurLevel = 2;
-    ASSERT_TRUE(engine->LoadSceneNow("Lv2"));
+    ASSERT_TRUE(OpenWithExp(1, 20, 50));
+    const Constant& c = Constant::Instance();
     Step(2);
     StartViewUI* s = start();
     EXPECT_TRUE(s->addaction);
@@ -225,14 +232,8 @@ TEST_F(StartView, TheBarCatchesUpAndWritesWhatItShowed) {
 }
 
 TEST_F(StartView, CrossingARankFillsTheOldBarAndATinyRemainderStillArrives) {
-    Launch();
-    Constant& c = Constant::Instance();
-    c.ExpLevel = 2;
-    c.CurExp = 10;
-    c.PastExp = 80;
-    pf::PlayerPrefs::SetInt("Level", 2);
-    c.CurLevel = 2;
-    ASSERT_TRUE(engine->LoadSceneNow("Lv2"));
+    ASSERT_TRUE(OpenWithExp(2, 80, 10));
+    const Constant& c = Constant::Instance();
     Step(2);
     StartViewUI* s = start();
     EXPECT_EQ(s->useExplvl, 1);
@@ -249,13 +250,8 @@ TEST_F(StartView, CrossingARankFillsTheOldBarAndATinyRemainderStillArrives) {
 
     // Half a point left to show: a step of a hundredth rather than none.
     StartScene::ResetRun();
-    Launch();
-    Constant& d = Constant::Instance();
-    d.CurExp = 20.5f;
-    d.PastExp = 20;
-    pf::PlayerPrefs::SetInt("Level", 2);
-    d.CurLevel = 2;
-    ASSERT_TRUE(engine->LoadSceneNow("Lv2"));
+    ASSERT_TRUE(OpenWithExp(1, 20, 20.5f));
+    const Constant& d = Constant::Instance();
     Step(60);
     EXPECT_FALSE(start()->addaction);
     EXPECT_FLOAT_EQ(d.PastExp, 20.5f);

@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/ab_test.h"
 #include "core/constant.h"
-#include "core/constant_config.h"
-#include "core/data_manager.h"
-#include "core/krelmo_ad_manager.h"
-#include "core/report_manager.h"
 #include "platform/driver/driver.h"
 #include "platform/prefs.h"
+#include "tests/support/script_play.h"
 
 using pf::Json;
+using testing_support::EventsOf;
 
 namespace {
 struct Play {
@@ -26,27 +23,9 @@ struct Play {
     float damage, shells, radius;
     const char* battleStart;  // script lines once the level has loaded
 };
-
-std::vector<Json> Of(const std::vector<Json>& events, const std::string& type) {
-    std::vector<Json> out;
-    for (const Json& e : events)
-        if (e["type"] == type) out.push_back(e);
-    return out;
-}
 }  // namespace
 
-class ShopScript : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Constant::ResetForTests();
-        ConstantConfig::ResetForTests();
-        DataManager::ResetForTests();
-        KrelmoAdManager::ResetForTests();
-        ReportManager::ResetForTests();
-        MyDemo::ABTest::ResetForTests();
-    }
-    void TearDown() override { Constant::ResetForTests(); }
-};
+class ShopScript : public testing_support::ScriptPlayTest {};
 
 TEST_F(ShopScript, EachVariantsPurchasesReachTheShot) {
     // Weapon 0 raised to level 5 (170 + 190 + 220 + 250): 1500 x 1.08 = 1620 and 11 shells; the panel
@@ -73,14 +52,7 @@ TEST_F(ShopScript, EachVariantsPurchasesReachTheShot) {
         const std::string script = std::string("await BtnWeapon\nclick BtnWeapon\n+0.5 ") + p.shopping +
                                    "await BtnCombat\nclick BtnCombat\nawait BtnStart\nclick BtnStart\n+1 " + p.battleStart +
                                    "aim Tank_1\nfire\n+7 quit\n";
-        pf::RunSettings s;
-        s.headless = true;
-        s.keepEvents = true;
-        s.memoryPrefs = true;
-        s.scene = "BaseMap" + std::to_string(p.buildIndex + 1);
-        s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-        s.seconds = 60;
-        s.scriptText = script;
+        pf::RunSettings s = testing_support::ScriptRun("BaseMap" + std::to_string(p.buildIndex + 1), script, 60);
         // The saved record: level 4, gold, currency to spend, the variant; read as the scene starts.
         s.engineReady = [&p](pf::Engine&) {
             pf::PlayerPrefs::SetInt("Level", 4);
@@ -102,11 +74,11 @@ TEST_F(ShopScript, EachVariantsPurchasesReachTheShot) {
         ASSERT_TRUE(d.failure().empty()) << d.failure();
         EXPECT_FLOAT_EQ(pf::PlayerPrefs::GetFloat("Gold", 500), 0);
         bool page = false, level = false;
-        for (const Json& e : Of(events, "screen")) page |= (e["name"] == "Ship" || e["name"] == "NewShip") && e["shown"] == true;
-        for (const Json& e : Of(events, "scene")) level |= e["name"] == "Lv4";
+        for (const Json& e : EventsOf(events, "screen")) page |= (e["name"] == "Ship" || e["name"] == "NewShip") && e["shown"] == true;
+        for (const Json& e : EventsOf(events, "scene")) level |= e["name"] == "Lv4";
         EXPECT_TRUE(page);
         EXPECT_TRUE(level);
-        const auto blasts = Of(events, "explosion");
+        const auto blasts = EventsOf(events, "explosion");
         ASSERT_GE(blasts.size(), 1u);
         bool tank = blasts[0]["direct"] == "Tank_1";
         for (const Json& u : blasts[0]["units"]) tank |= u == "Tank_1";
@@ -114,7 +86,7 @@ TEST_F(ShopScript, EachVariantsPurchasesReachTheShot) {
         EXPECT_FLOAT_EQ(blasts[0]["damage"].get<float>(), p.damage);
         EXPECT_FLOAT_EQ(blasts[0]["radius"].get<float>(), p.radius);
         float fired = -1;
-        for (const Json& h : Of(events, "hud"))
+        for (const Json& h : EventsOf(events, "hud"))
             if (h.contains("fire")) fired = h["shells"].get<float>();
         EXPECT_FLOAT_EQ(fired, p.shells - 1);
     }
