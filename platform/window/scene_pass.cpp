@@ -272,7 +272,7 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         lightColor = sun->color * sun->intensity;
     }
 
-    // Opaque copies with their own property blocks are drawn as instances of their mesh and material, and so
+    // Opaque copies with their own "_Anim" are drawn as instances of their mesh and material, and so
     // are plain items whose mesh and material repeat (trees, fences, units' parts): one draw for each. Opaque,
     // lit items cast the sun's shadows (unlit ones are markers and glows).
     std::vector<Drawn>& instanced = instanced_;
@@ -327,7 +327,7 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    // A property block's copies all go to their one draw: off the view they cost only their vertices.
+    // Animated copies all go to their one draw: off the view they cost only their vertices.
     std::vector<const Drawn*>& copies = drawnRefs_;
     copies.clear();
     for (const Drawn& d : instanced)
