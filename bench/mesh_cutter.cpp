@@ -67,14 +67,12 @@ void BM_CutSphere(benchmark::State& state) {
     FastHull hull(mesh);
     const Plane plane(kNormal, Vector3::zero());
     size_t out = 0;
-    long faults = 0;
+    const long before = ThreadFaults();  // over the whole loop, so no system call is timed
     for (auto _ : state) {
         auto a = std::make_unique<FastHull>(), b = std::make_unique<FastHull>();
-        const long before = ThreadFaults();
         hull.Split(plane, *a, *b);
         benchmark::DoNotOptimize(a->indices.data());
         benchmark::DoNotOptimize(b->indices.data());
-        faults += ThreadFaults() - before;
         out = a->indices.size() + b->indices.size();
         state.PauseTiming();
         a.reset();
@@ -83,7 +81,8 @@ void BM_CutSphere(benchmark::State& state) {
     }
     state.counters["tris_in"] = static_cast<double>(mesh->triangles.size() / 3);
     state.counters["tris_out"] = static_cast<double>(out / 3);
-    state.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+    state.counters["page_faults"] =
+        static_cast<double>(ThreadFaults() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh->triangles.size() / 3));
 }
 BENCHMARK(BM_CutSphere)->Arg(1024)->Arg(16384)->Arg(100000)->Unit(benchmark::kMicrosecond);

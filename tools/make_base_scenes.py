@@ -284,6 +284,22 @@ def house(name, pos, yaw, w, h, wall, roof):
 
 
 # Eight bases: house count (the price rows: 3, 4, 4, 4, 4, 5, 5, 5), layout, sizes and colours.
+GRASS = (0.36, 0.55, 0.25)  # the green bases stand on the battlefield's grass (tools/make_scenery.py)
+
+
+def ground_object(ground):
+    if tuple(ground) == GRASS:
+        look = [{"type": "MeshFilter", "mesh": "Meshes/Scenery/Ground"},
+                {"type": "MeshRenderer", "material": "Material/Scenery/Ground", "castShadows": False}]
+    else:
+        look = [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": {"color": list(ground)}}]
+    return {"name": "Ground", "scale": [240, 1, 240], "position": [0, -0.5, 20], "components": look + [{"type": "BoxCollider"}]}
+
+
+def hills(ground):
+    return [{"name": "Hills", "template": "Prefabs/Scenery/Hills", "position": [0, 0, 25]}] if tuple(ground) == GRASS else []
+
+
 BASES = [
     ("line", 3, 6, 6, (0.36, 0.55, 0.25), (0.85, 0.78, 0.62), (0.65, 0.25, 0.2)),
     ("arc", 4, 6, 7, (0.45, 0.52, 0.3), (0.75, 0.72, 0.68), (0.25, 0.35, 0.6)),
@@ -333,10 +349,8 @@ def scene(i):
             {"type": "AudioSource", "clip": "Sound/bgm", "loop": True, "playOnAwake": True, "volume": 0.5},
             {"type": "AudioManager"}, {"type": "AnimatorManager"}]},
         canvas,
-        {"name": "Ground", "scale": [240, 1, 240], "position": [0, -0.5, 20], "components": [
-            {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": {"color": list(ground)}},
-            {"type": "BoxCollider"}]},
-        {"name": "Base1", "position": [0, 0, 30], "children": houses},
+        ground_object(ground),
+        {"name": "Base1", "position": [0, 0, 30], "children": houses}] + hills(ground) + [
         {"name": "WeaponPosition", "position": [0, 0, -40], "rotation": [0, 0, 0]},
         {"name": "CameraPoints", "children": [
             {"name": "InitCameraPos", "position": [0, 70 + 4 * i, -25], "rotation": [55, 0, 0]}]},

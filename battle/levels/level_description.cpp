@@ -12,6 +12,10 @@
 #include "battle/units/helicopter_ctr.h"
 #include "platform/builder.h"
 #include "platform/json_text.h"
+#include "platform/numtext.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace levels {
 
@@ -25,6 +29,10 @@ const std::vector<std::string> kLists = {"TotalTaskList", "TotalTaskListA", "Tot
 const std::vector<std::string> kArmyNodes = {"ArmyArmed", "ArmyTank", "ArmyAircraft"};
 constexpr float kHouseHeight = 3;
 constexpr float kGroundHalf = 100;  // the skeleton's ground is 200 by 200 around the origin
+const std::string kSceneryPath = "Prefabs/Scenery/";
+const std::string kSceneryRoot = "Scenery";
+constexpr float kSceneryClear = 1.5f;  // how far a prop stays from what the battle uses
+constexpr float kSceneryFlat = 0.6f;   // props no taller than this (roads, fields) may lie under anything
 
 bool Comment(const std::string& key) { return !key.empty() && key[0] == '_'; }
 
@@ -400,6 +408,141 @@ bool CameraOptions(const Json& camera, const std::string& where, Json& objects, 
     return true;
 }
 
+// Decoration: only templates under Prefabs/Scenery/, placed by "at", "yaw" and "scale", nothing else, so a
+// description cannot slip behaviour or colliders in with it (CheckScenery checks what the templates hold).
+bool Scenery(const Json& list, const std::string& where, Json& out, std::string& error) {
+    if (!list.is_array()) {
+        error = where + ": expected a list";
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string at = where + "[" + std::to_string(i) + "]";
+        const Json& p = list[i];
+        if (!KnownKeys(p, {"template", "name", "at", "yaw", "scale"}, at, error)) return false;
+        if (!p.contains("template") || !p["template"].is_string() ||
+            p["template"].get<std::string>().rfind(kSceneryPath, 0) != 0 ||
+            p["template"].get<std::string>().size() == kSceneryPath.size() ||
+            p["template"].get<std::string>().find("..") != std::string::npos) {
+            error = at + ": scenery names a template under " + kSceneryPath;
+            return false;
+        }
+        if (!p.contains("at")) {
+            error = at + ": scenery needs \"at\": [x, z]";
+            return false;
+        }
+        if (p.contains("scale") && !Numbers(p["scale"], 3, 3, at + " scale", error)) return false;
+    }
+    Placer placer;
+    return placer.PlaceAll(list, where, out, error);
+}
+
+// What the battle uses on the ground, as points, segments (routes) and boxes (colliders), in x and z.
+struct Spots {
+    struct Spot {
+        pf::Vector3 a, b;  // a segment; a point when a == b
+        float reach;       // extra clearance round it
+        std::string what;
+    };
+    std::vector<Spot> points;
+    std::vector<std::pair<pf::Bounds, std::string>> boxes;
+
+    void Gather(const pf::GameObject* go, const std::string& parentName) {
+        const pf::Transform* t = go->transform();
+        const pf::Vector3 p = t->position();
+        if (go->GetComponent<BaseUnit>()) points.push_back({p, p, 1.0f, "unit " + pf::PathOf(go)});
+        if (go->name == "WeaponPosition") points.push_back({p, p, 3.0f, "the weapon"});
+        if (parentName == "LevelManager") points.push_back({p, p, 1.0f, "node " + go->name});
+        for (const auto& c : go->components())
+            if (const auto* col = dynamic_cast<const pf::Collider*>(c.get()); col && col->enabled() && !col->terrain)
+                boxes.push_back({col->bounds(), pf::PathOf(go)});
+        if (parentName == "Routes") {  // a route: its way points in order
+            for (int i = 0; i < t->childCount(); ++i) {
+                const pf::Vector3 a = t->GetChild(i)->position();
+                const pf::Vector3 b = i + 1 < t->childCount() ? t->GetChild(i + 1)->position() : a;
+                points.push_back({a, b, 0.5f, "route " + pf::PathOf(go)});
+            }
+        }
+        for (int i = 0; i < t->childCount(); ++i) Gather(t->GetChild(i)->gameObject(), go->name);
+    }
+};
+
+float DistanceXZ(const pf::Bounds& b, pf::Vector3 p) {
+    const float dx = std::fmax(std::fmax(b.min().x - p.x, p.x - b.max().x), 0.0f);
+    const float dz = std::fmax(std::fmax(b.min().z - p.z, p.z - b.max().z), 0.0f);
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool OverlapXZ(const pf::Bounds& a, const pf::Bounds& b, float margin) {
+    return a.min().x < b.max().x + margin && b.min().x < a.max().x + margin && a.min().z < b.max().z + margin &&
+           b.min().z < a.max().z + margin;
+}
+
+// Decoration must leave the battle as it was: it only draws, and whatever stands taller than a crop keeps
+// clear of every unit, route, node, collider and the weapon of every task root.
+bool CheckScenery(const pf::StagedObjects& staged, const std::string& level, std::string& error) {
+    const pf::GameObject* scenery = nullptr;
+    Spots spots;
+    for (const auto& root : staged.roots) {
+        if (root->name == kSceneryRoot) scenery = root.get();
+        else spots.Gather(root.get(), "");
+    }
+    if (!scenery) return true;
+    std::vector<const pf::GameObject*> todo = {scenery};
+    while (!todo.empty()) {
+        const pf::GameObject* go = todo.back();
+        todo.pop_back();
+        for (int i = 0; i < go->transform()->childCount(); ++i) todo.push_back(go->transform()->GetChild(i)->gameObject());
+        for (const auto& c : go->components()) {
+            const pf::Component* comp = c.get();
+            if (dynamic_cast<const pf::Transform*>(comp) || dynamic_cast<const pf::MeshFilter*>(comp) ||
+                dynamic_cast<const pf::MeshRenderer*>(comp))
+                continue;
+            error = level + " scenery " + pf::PathOf(go) + ": holds a " + c->typeName() +
+                    "; scenery only draws, so it cannot change the battle";
+            return false;
+        }
+        const auto* r = go->GetComponent<pf::MeshRenderer>();
+        const auto* f = go->GetComponent<pf::MeshFilter>();
+        if (!r || !f || !f->mesh() || r->bounds().max().y <= kSceneryFlat) continue;
+        // Triangle by triangle: a group of props is one mesh, and its whole box would hide the gaps it leaves.
+        const pf::Mesh& mesh = *f->mesh();
+        const pf::Matrix4x4 m = go->transform()->localToWorldMatrix();
+        std::vector<pf::Vector3> world;
+        world.reserve(mesh.vertices.size());
+        for (const pf::Vector3& v : mesh.vertices) world.push_back(m.MultiplyPoint3x4(v));
+        std::vector<pf::Bounds> tris;
+        for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+            const pf::Vector3 a = world[mesh.triangles[i]], b = world[mesh.triangles[i + 1]], c = world[mesh.triangles[i + 2]];
+            if (std::fmax(a.y, std::fmax(b.y, c.y)) <= kSceneryFlat) continue;
+            tris.push_back(pf::Bounds::FromMinMax(pf::Vector3::Min(a, pf::Vector3::Min(b, c)), pf::Vector3::Max(a, pf::Vector3::Max(b, c))));
+        }
+        const pf::Bounds whole = r->bounds();
+        for (const auto& s : spots.points) {
+            const float len = pf::Vector3::Distance(s.a, s.b);
+            const int steps = std::max(1, static_cast<int>(len / 0.5f));
+            const float reach = kSceneryClear + s.reach;
+            for (int k = 0; k <= steps; ++k) {
+                const pf::Vector3 p = s.a + (s.b - s.a) * (static_cast<float>(k) / steps);
+                if (DistanceXZ(whole, p) >= reach) continue;
+                for (const pf::Bounds& t : tris) {
+                    if (DistanceXZ(t, p) >= reach) continue;
+                    error = level + " scenery " + pf::PathOf(go) + ": stands within " + pf::NumText(reach) + " m of " + s.what;
+                    return false;
+                }
+            }
+        }
+        for (const auto& [box, what] : spots.boxes) {
+            if (!OverlapXZ(whole, box, kSceneryClear)) continue;
+            for (const pf::Bounds& t : tris) {
+                if (!OverlapXZ(t, box, kSceneryClear)) continue;
+                error = level + " scenery " + pf::PathOf(go) + ": stands within " + pf::NumText(kSceneryClear) + " m of " + what;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<std::string>& NodeNames() { return kNodes; }
@@ -409,7 +552,7 @@ bool ExpandLevel(const Json& skeleton, const Json& desc, const std::string& leve
     error.clear();
     if (!KnownKeys(skeleton, {"head", "weapon", "nodes", "tail"}, "skeleton", error)) return false;
     if (!KnownKeys(desc, {"weapon", "houses", "nodes", "roots", "TotalTaskList", "TotalTaskListA",
-                          "TotalTaskListB", "objects", "camera"},
+                          "TotalTaskListB", "objects", "scenery", "camera"},
                    level, error))
         return false;
     Json objects = Json::array();
@@ -516,6 +659,16 @@ bool ExpandLevel(const Json& skeleton, const Json& desc, const std::string& leve
     Json extra;
     if (!scenePlacer.PlaceAll(desc.value("objects", Json::array()), level + " objects", extra, error)) return false;
     for (Json& o : extra) objects.push_back(std::move(o));
+    if (desc.contains("scenery")) {
+        Json props;
+        if (!Scenery(desc["scenery"], level + " scenery", props, error)) return false;
+        for (const Json& o : objects)
+            if (o.value("name", "") == kSceneryRoot) {
+                error = level + ": a scene object named \"" + kSceneryRoot + "\" would be taken for the scenery";
+                return false;
+            }
+        objects.push_back({{"name", kSceneryRoot}, {"children", props}});
+    }
     for (const Json& o : skeleton.value("tail", Json::array())) objects.push_back(o);
     if (desc.contains("camera") && !CameraOptions(desc["camera"], level + " camera", objects, error)) return false;
     scene = {{"objects", objects}};
@@ -530,6 +683,7 @@ bool CheckLevel(const std::string& assetsDir, const Json& scene, const std::stri
         error = level + ": the scene would not load: " + why;
         return false;
     }
+    if (!CheckScenery(*staged, level, error)) return false;
     // What loads but could never be won: a root without a target, or one whose target cannot die.
     std::set<std::string> listed;
     for (const Json& o : scene["objects"])

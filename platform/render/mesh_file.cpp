@@ -23,18 +23,15 @@ public:
 };
 PF_MODULE(MeshFileCache, 0);
 
-bool ReadFloats(const Json& doc, const char* key, std::vector<float>& out, std::string& error) {
-    if (!doc.contains(key) || !doc.at(key).is_array() || doc.at(key).size() % 3 != 0) {
-        error = std::string("\"") + key + "\" must be an array of x, y, z numbers";
+bool ReadFloats(const Json& doc, const char* key, std::vector<float>& out, std::string& error, size_t group = 3) {
+    const Json* a = doc.contains(key) ? &doc.at(key) : nullptr;
+    if (!a || !a->is_array() || a->size() % group != 0) {
+        error = std::string("\"") + key + (group == 3 ? "\" must be an array of x, y, z numbers"
+                                                      : "\" must be an array of u, v numbers");
         return false;
     }
-    const Json& a = doc.at(key);
-    if (!a.is_array() || a.size() % 3 != 0) {
-        error = std::string("\"") + key + "\" must be an array of x, y, z numbers";
-        return false;
-    }
-    out.reserve(a.size());
-    for (const Json& v : a) {
+    out.reserve(a->size());
+    for (const Json& v : *a) {
         if (!v.is_number() || !std::isfinite(v.get<double>())) {
             error = std::string("\"") + key + "\" holds a value that is not a finite number";
             return false;
@@ -46,7 +43,7 @@ bool ReadFloats(const Json& doc, const char* key, std::vector<float>& out, std::
 
 // The fields of a mesh file that make the mesh; both readers fill them, Assemble makes the mesh.
 struct MeshFields {
-    std::vector<float> vertices, normals;
+    std::vector<float> vertices, normals, uv;
     std::vector<uint32_t> triangles;
     std::string name;
 };
@@ -59,6 +56,7 @@ void Assemble(const MeshFields& f, Mesh& out) {
     const std::vector<float>& n = f.normals;
     for (size_t i = 0; i < count; ++i) m.vertices.push_back({v[3 * i], v[3 * i + 1], v[3 * i + 2]});
     for (size_t i = 0; i < n.size() / 3; ++i) m.normals.push_back(Vector3{n[3 * i], n[3 * i + 1], n[3 * i + 2]}.normalized());
+    for (size_t i = 0; i < f.uv.size() / 2; ++i) m.uv.push_back({f.uv[2 * i], f.uv[2 * i + 1]});
     if (m.normals.empty()) m.RecalculateNormals();
     m.name = f.name;
     m.RecalculateBounds();
@@ -74,6 +72,7 @@ public:
 
     bool Read(MeshFields& f) {
         bool format = false, version = false, vertices = false, normals = false, triangles = false, name = false;
+        bool uv = false;
         Space();
         if (!Take('{')) return false;
         do {
@@ -105,6 +104,9 @@ public:
             } else if (key == "triangles") {
                 if (triangles || !Indices(f.triangles)) return false;
                 triangles = true;
+            } else if (key == "uv") {
+                if (uv || !Floats(f.uv)) return false;
+                uv = true;
             } else if (!key.empty() && key[0] == '_') {
                 std::string_view v;
                 if (!String(v)) return false;  // a note; a duplicate would be the full reader's to settle
@@ -120,6 +122,8 @@ public:
         const size_t count = f.vertices.size() / 3;
         if (f.vertices.empty() || f.vertices.size() % 3 != 0) return false;
         if (normals && f.normals.size() != f.vertices.size()) return false;
+        if (uv && f.uv.size() / 2 != count) return false;
+        if (uv && f.uv.size() % 2 != 0) return false;
         if (f.triangles.empty() || f.triangles.size() % 3 != 0) return false;
         for (const uint32_t i : f.triangles)
             if (i >= count) return false;
@@ -258,7 +262,7 @@ bool MeshFile::FromJsonText(const std::string& text, Mesh& out, std::string& err
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "format" && k != "version" && k != "name" && k != "vertices" && k != "normals" &&
-            k != "triangles" && (k.empty() || k[0] != '_')) {
+            k != "triangles" && k != "uv" && (k.empty() || k[0] != '_')) {
             error = "unknown key \"" + k + "\"";
             return false;
         }
@@ -279,6 +283,13 @@ bool MeshFile::FromJsonText(const std::string& text, Mesh& out, std::string& err
         if (!ReadFloats(doc, "normals", n, error)) return false;
         if (n.size() != v.size()) {
             error = "\"normals\" must give one normal per vertex";
+            return false;
+        }
+    }
+    if (doc.contains("uv")) {
+        if (!ReadFloats(doc, "uv", f.uv, error, 2)) return false;
+        if (f.uv.size() / 2 != v.size() / 3) {
+            error = "\"uv\" must give one u, v pair per vertex";
             return false;
         }
     }

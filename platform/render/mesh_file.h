@@ -1,8 +1,9 @@
 // Meshes stored as files under assets/, written by tools/make_meshes.py and named by path in a MeshFilter:
 // {"type": "MeshFilter", "mesh": "Meshes/Tank/Hull"}. The file is JSON:
 //   {"format": "pf-mesh", "version": 1, "vertices": [x, y, z, ...], "normals": [x, y, z, ...],
-//    "triangles": [i, j, k, ...]}
-// normals are optional (one per vertex, else computed); triangles wind clockwise seen from outside.
+//    "triangles": [i, j, k, ...], "uv": [u, v, ...]}
+// normals are optional (one per vertex, else computed), and so are texture coordinates (one pair per vertex);
+// triangles wind clockwise seen from outside.
 #pragma once
 
 #include <memory>

@@ -61,7 +61,8 @@ TEST_F(ScriptPlay, PressDragAndHeldReleasePanAndFireThenTheCameraRidesAndReturns
     ASSERT_EQ(p.status, 0) << p.failure;
     ASSERT_EQ(p.count("shot"), 1);
     const Json shot = p.of("shot")[0];
-    // The overlook starts above (0, 5); about a second at two thirds of 20 units a second carried it north.
+    // The overlook's crosshair starts on (0, 5); about a second at two thirds of 20 units a second (less the
+    // tilt's share of the camera's up axis) carried it north.
     EXPECT_NEAR(shot["aim"][0].get<float>(), 0, 0.5f);
     EXPECT_GT(shot["aim"][2].get<float>(), 5 + 10.0f);
     EXPECT_EQ(p.count("hud", "shells", 11.0), 1);  // one shell fewer
@@ -78,9 +79,10 @@ TEST_F(ScriptPlay, PressDragAndHeldReleasePanAndFireThenTheCameraRidesAndReturns
     ASSERT_EQ(p.count("explosion"), 1);
     const float boom = Time(p.of("explosion")[0]);
     EXPECT_NEAR(overlookAt - boom, 3.5f, 0.1f);
-    // Back where the pan left it.
+    // Back where the pan left it: tilted 55 degrees at height 50, the camera stands 15.76 behind its aim.
     const Json back = p.of("camera").back();
-    EXPECT_NEAR(back["z"].get<float>(), shot["aim"][2].get<float>(), 0.1f);
+    EXPECT_NEAR(back["y"].get<float>(), 50, 0.01f);
+    EXPECT_NEAR(back["z"].get<float>() + 15.76f, shot["aim"][2].get<float>(), 0.1f);
 }
 
 TEST_F(ScriptPlay, AimingAtEachTargetWinsTheLevel) {

@@ -121,7 +121,9 @@ TEST(MeshFiles, BadFilesAreRefusedWithTheReason) {
                  {"{" + head + tri + R"("triangles": [0,1,-1]})", "out of range"},
                  {"{" + head + tri + R"("triangles": [0,1]})", "\"triangles\" must be"},
                  {"{" + head + tri + R"("normals": [0,1,0], "triangles": [0,1,2]})", "one normal per vertex"},
-                 {"{" + head + tri + R"("triangles": [0,1,2], "colour": 1})", "unknown key \"colour\""}};
+                 {"{" + head + tri + R"("triangles": [0,1,2], "colour": 1})", "unknown key \"colour\""},
+                 {"{" + head + tri + R"("triangles": [0,1,2], "uv": [0,0, 1,0]})", "one u, v pair per vertex"},
+                 {"{" + head + tri + R"("triangles": [0,1,2], "uv": [0,0, 1,0, 1]})", "\"uv\" must be"}};
     for (const Case& c : cases) {
         Mesh m;
         std::string err;
@@ -133,6 +135,11 @@ TEST(MeshFiles, BadFilesAreRefusedWithTheReason) {
     ASSERT_TRUE(MeshFile::FromJsonText("{" + head + tri + R"("triangles": [0,1,2]})", m, err)) << err;
     EXPECT_EQ(m.vertexCount(), 3);
     EXPECT_EQ(m.normals.size(), 3u);  // computed when the file has none
+    EXPECT_TRUE(m.uv.empty());
+    ASSERT_TRUE(MeshFile::FromJsonText("{" + head + tri + R"("triangles": [0,1,2], "uv": [0,0, 1,0, 0.5,1]})", m, err)) << err;
+    ASSERT_EQ(m.uv.size(), 3u);
+    EXPECT_FLOAT_EQ(m.uv[2].x, 0.5f);
+    EXPECT_FLOAT_EQ(m.uv[2].y, 1.0f);
 }
 
 TEST(MeshFiles, ATemplateNamingAMissingOrBadMeshIsRefused) {

@@ -152,6 +152,29 @@ TEST_F(LevelDescriptions, ADescriptionThatWouldNotLoadIsRefusedWithItsReason) {
         {"empty camera path", [](Json& d) { d["camera"] = {{"path", Json::array()}}; }, "camera steps"},
         {"bad camera step", [](Json& d) { d["camera"] = Json::parse(R"({"path": [{"motion": "Fly"}]})"); }, "Fly"},
         {"bad zoom field", [](Json& d) { d["camera"] = Json::parse(R"({"zoom": {"MaxHeigth": 40}})"); }, "MaxHeigth"},
+        {"scenery that is no decoration",
+         [](Json& d) { d["scenery"] = Json::parse(R"([{"template": "Prefabs/Props/Crates", "at": [60, 60]}])"); },
+         "names a template under Prefabs/Scenery/"},
+        {"scenery path climbing out",
+         [](Json& d) { d["scenery"] = Json::parse(R"([{"template": "Prefabs/Scenery/../Props/Crates", "at": [60, 60]}])"); },
+         "names a template under Prefabs/Scenery/"},
+        {"scenery with components",
+         [](Json& d) {
+             d["scenery"] = Json::parse(
+                 R"([{"template": "Prefabs/Scenery/Rock", "at": [60, 60], "components": [{"type": "BoxCollider"}]}])");
+         },
+         "unknown key \"components\""},
+        {"scenery without a place",
+         [](Json& d) { d["scenery"] = Json::parse(R"([{"template": "Prefabs/Scenery/Rock"}])"); }, "needs \"at\""},
+        {"a tree on a soldier",
+         [](Json& d) { d["scenery"] = Json::parse(R"([{"template": "Prefabs/Scenery/Oak", "at": [-8, 15]}])"); },
+         "scenery Scenery/Oak_1/Crown: stands within 2.5 m of unit Task1/EnemyTaskObj/Soldier_1"},
+        {"a crate on a route",
+         [](Json& d) { d["scenery"] = Json::parse(R"([{"template": "Prefabs/Scenery/Crate", "at": [-3.5, 17.5]}])"); },
+         "m of route Task1/Routes/Route_1"},
+        {"a fence through a house",
+         [](Json& d) { d["scenery"] = Json::parse(R"([{"template": "Prefabs/Scenery/Fence", "at": [1, 1]}])"); },
+         "Task2/Houses/House"},
     };
     for (const Case& c : cases) {
         Json desc = Sample();

@@ -3,6 +3,7 @@
 // shells and the blast radius in the event log.
 #include <gtest/gtest.h>
 
+#include "battle/camera/camera_control.h"
 #include "battle/hud/game_view_ui.h"
 #include "battle/weapon/weapon_control.h"
 #include "menus/level_loop/start_rv_view.h"
@@ -18,20 +19,17 @@ protected:
         pf::GameObject* tank = engine->scene()->FindObject("Tank_1");  // the active task's, standing still
         BaseUnit* u = tank ? tank->GetComponent<BaseUnit>() : nullptr;
         ASSERT_NE(u, nullptr);
-        const pf::Camera* cam = pf::Camera::main();
+        CameraControl* cam = CameraControl::intance.get();
         ASSERT_NE(cam, nullptr);
-        // The HUD aims at the crosshair's point at the camera's height along the view: walk the crosshair
-        // until that point lies on the unit.
+        // The HUD aims at the crosshair's point at the camera's height along the view, which the tilted
+        // overlook puts on the ground: pan the camera, as the finger does, until that point lies on the unit.
+        cam->ChangeCamera();
         const pf::Vector3 goal = u->transform()->position();
-        const pf::Vector3 want = cam->WorldToScreenPoint(goal);
-        pf::Vector3 s = want;
         for (int i = 0; i < 20; ++i) {
-            hud()->aimImage->transform()->SetPosition({s.x, s.y, 0});
-            const pf::Vector3 got = cam->WorldToScreenPoint(hud()->AimPoint());
-            s.x += want.x - got.x;
-            s.y += want.y - got.y;
+            pf::Vector3 gap = goal - hud()->AimPoint();
+            gap.y = 0;
+            cam->transform()->SetPosition(cam->transform()->position() + gap);
         }
-        hud()->aimImage->transform()->SetPosition({s.x, s.y, 0});
         hud()->ClickShootBtn();
         Seconds(6);
     }
