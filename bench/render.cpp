@@ -1,5 +1,9 @@
-// One drawn frame of "Lv3" in a 540 x 960 and a 1080 x 1920 window: the scene with the sun's shadows, effects,
-// UI and overlay, finished on the GPU (the software renderer here). Needs an offscreen GL context: SDL_VIDEODRIVER=offscreen.
+// Drawn frames in a 540 x 960 and a 1080 x 1920 window, each finished with glFinish: "Lv3" as before, and the
+// busiest level root, "Lv13"'s first (the most units and parts of all levels at the start: 151 meshes and 7.7k
+// triangles before culling), with the sun's shadows and three blasts and a muzzle flash going off, the UI and
+// the overlay. Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen); here that is Mesa's llvmpipe (the
+// software rasteriser, on all cores; LIBGL_ALWAYS_SOFTWARE and GALLIUM_DRIVER unset), not softpipe. The
+// counters say what the frame held.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -7,15 +11,21 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "battle/instancing/gpu_instancing_test.h"
 #include "platform/driver/driver.h"
+#include "platform/object.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/window/renderer.h"
 
 namespace {
+using namespace pf;
 
-void BM_DrawLevel3Frame(benchmark::State& state) {
+// A level's frame at time 1 s (the overlook), optionally with blasts on three of its units and a gun's flash
+// a quarter second old: fire, sparks, smoke, debris and scorch marks.
+void DrawLevelFrame(benchmark::State& state, const char* scene, bool blasts) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no SDL video");
@@ -34,18 +44,29 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
         return;
     }
     {
-        auto renderer = std::make_unique<pf::Renderer>();
-        pf::RunSettings s;
+        auto renderer = std::make_unique<Renderer>();
+        RunSettings s;
         s.headless = true;
         s.memoryPrefs = true;
-        s.scene = "Lv3";
+        s.scene = scene;
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-        pf::Driver d(s);
+        Driver d(s);
         std::string error;
         if (!d.Start(error)) {
             state.SkipWithError(error.c_str());
         } else {
             while (d.engine().time() < 1.0f && d.Frame()) {
+            }
+            if (blasts) {
+                Scene* sc = d.engine().scene();
+                const Template* boom = Resources::LoadTemplate("Prefabs/Tx/tx_boom");
+                const Template* muzzle = Resources::LoadTemplate("Prefabs/Tx/tx_muzzle");
+                for (const char* name : {"Tank_1", "Car_1", "Soldier_1"})
+                    if (GameObject* at = sc->FindObject(name); at && boom)
+                        Instantiate(boom, at->transform()->position(), Quaternion::identity());
+                if (muzzle) Instantiate(muzzle, Vector3{0, 1, 0}, Quaternion::identity());
+                for (const float until = d.engine().time() + 0.25f; d.engine().time() < until && d.Frame();) {
+                }
             }
             renderer->DrawFrame(w, h);  // uploads meshes and textures once
             glFinish();
@@ -54,6 +75,7 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
                 glFinish();
             }
             state.counters["drawCalls"] = renderer->drawCalls();
+            state.counters["triangles"] = static_cast<double>(renderer->trianglesDrawn());
             state.counters["shadows"] = renderer->shadowsDrawn() ? 1 : 0;
         }
         renderer.reset();
@@ -62,7 +84,11 @@ void BM_DrawLevel3Frame(benchmark::State& state) {
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void BM_DrawLevel3Frame(benchmark::State& state) { DrawLevelFrame(state, "Lv3", false); }
+void BM_DrawBusiestLevelFrame(benchmark::State& state) { DrawLevelFrame(state, "Lv13", true); }
 BENCHMARK(BM_DrawLevel3Frame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawBusiestLevelFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The instancing test with 1,000 copies (size 100): one instanced draw of them, under the sun. With size 0
 // the same frame without copies, for what the copies themselves cost.
@@ -84,13 +110,13 @@ void DrawInstancingTest(benchmark::State& state, int size) {
         return;
     }
     {
-        auto renderer = std::make_unique<pf::Renderer>();
-        pf::RunSettings s;
+        auto renderer = std::make_unique<Renderer>();
+        RunSettings s;
         s.headless = true;
         s.memoryPrefs = true;
         s.scene = "InstancingTest";
         s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-        pf::Driver d(s);
+        Driver d(s);
         std::string error;
         if (!d.Start(error)) {
             state.SkipWithError(error.c_str());

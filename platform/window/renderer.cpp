@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -58,8 +59,8 @@ void main() {
     vLight = (uLightVp * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
 })";
 
-// Sky colour toward a world direction: the horizon's haze blending up into the zenith. Shared by the sky and
-// the fog so far things melt into the sky behind them.
+// Sky colour toward a world direction: the horizon's haze blending up into the zenith. The fog blends toward
+// the same gradient, so far things melt into the sky behind them.
 #define PF_SKY_GLSL                                                      \
     "uniform vec3 uHorizon;\n"                                           \
     "uniform vec3 uZenith;\n"                                            \
@@ -79,9 +80,7 @@ in vec3 vLight;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform bool uUseTex;
 uniform bool uShadows;
-uniform float uShadowTexel;
 uniform float uShadowBias;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -92,16 +91,19 @@ uniform vec2 uFog;  // start distance, density
 uniform int uMode;
 uniform float uIntensity;
 out vec4 frag;
+// One filtered tap: the map's linear compare blends the four nearest texels, a soft edge at a quarter the cost.
+// Off the map's sides its border reads as lit; past its far end, lit too.
 float lit() {
-    if (!uShadows || any(lessThan(vLight, vec3(0.0))) || any(greaterThan(vLight, vec3(1.0)))) return 1.0;
-    float z = vLight.z - uShadowBias;
-    float t = uShadowTexel;
-    float s = texture(uShadow, vec3(vLight.xy + vec2(-t, -t), z)) + texture(uShadow, vec3(vLight.xy + vec2(t, -t), z)) +
-              texture(uShadow, vec3(vLight.xy + vec2(-t, t), z)) + texture(uShadow, vec3(vLight.xy + vec2(t, t), z));
-    return s * 0.25;
+    if (!uShadows) return 1.0;
+    float s = texture(uShadow, vec3(vLight.xy, vLight.z - uShadowBias));
+    return vLight.z > 1.0 ? 1.0 : s;
 }
 void main() {
-    vec4 base = uUseTex ? texture(uTex, vUv) * uColor : uColor;
+#ifdef TEXTURED
+    vec4 base = texture(uTex, vUv) * uColor;
+#else
+    vec4 base = uColor;
+#endif
     vec3 c = base.rgb * vShade;
     if (uMode != 1) {
         vec3 n = normalize(vNormal);
@@ -111,10 +113,12 @@ void main() {
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         c = base.rgb * vShade * (ambient + uLightColor * d);
     }
+    // Fog toward the sky's colour in the same direction; one inverse square root gives both distance and direction.
     vec3 view = vWorld - uCamPos;
-    float dist = length(view);
-    float f = 1.0 - exp(-max(dist - uFog.x, 0.0) * uFog.y);
-    c = mix(c, sky(view / max(dist, 1e-4)), clamp(f, 0.0, 0.85));
+    float d2 = max(dot(view, view), 1e-8);
+    float inv = inversesqrt(d2);
+    float f = min(1.0 - exp2(min(uFog.x - d2 * inv, 0.0) * uFog.y * 1.442695), 0.85);
+    c = mix(c, mix(uHorizon, uZenith, sqrt(clamp(view.y * inv, 0.0, 1.0))), f);
     if (uMode == 2) c = vec3(dot(c, vec3(0.299, 0.587, 0.114))) * uIntensity;
     frag = vec4(c, base.a);
 })";
@@ -227,19 +231,23 @@ Renderer::~Renderer() {
     glDeleteBuffers(3, vbos);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowMap_);
-    for (GLuint p : {litProgram_, uiProgram_, puffProgram_, postProgram_, depthProgram_, skyProgram_})
+    for (GLuint p : {litProgram_, litTexProgram_, uiProgram_, puffProgram_, postProgram_, depthProgram_, skyProgram_})
         if (p) glDeleteProgram(p);
     gl::ForgetContext();
 }
 
 void Renderer::BuildShaders() {
+    // Textured materials get their own program: a texture fetch costs every pixel even where unused.
+    std::string textured = kLitFragment;
+    textured.insert(textured.find('\n') + 1, "#define TEXTURED\n");
     litProgram_ = gl::Program("meshes", kLitVertex, kLitFragment);
+    litTexProgram_ = gl::Program("textured meshes", kLitVertex, textured.c_str());
     uiProgram_ = gl::Program("the UI", kQuadVertex, kUiFragment);
     puffProgram_ = gl::Program("effects", kQuadVertex, kPuffFragment);
     postProgram_ = gl::Program("full-screen passes", kPostVertex, kPostFragment);
     depthProgram_ = gl::Program("the shadow map", kLitVertex, kDepthFragment);
     skyProgram_ = gl::Program("the sky", kSkyVertex, kSkyFragment);
-    ready_ = litProgram_ && uiProgram_ && puffProgram_ && postProgram_ && depthProgram_ && skyProgram_;
+    ready_ = litProgram_ && litTexProgram_ && uiProgram_ && puffProgram_ && postProgram_ && depthProgram_ && skyProgram_;
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -302,6 +310,7 @@ void Renderer::EnsureTarget(int width, int height) {
 void Renderer::DrawFrame(int width, int height) {
     ++frame_;
     drawCalls_ = 0;
+    trianglesDrawn_ = 0;
     instancedDraws_ = instancesDrawn_ = 0;
     screenW_ = Screen::width();
     screenH_ = Screen::height();

@@ -49,6 +49,8 @@ public:
     void DrawText(const std::string& text, int pixelSize, Color c, Rect r, TextCache::Align align, bool bold = false);
 
     int drawCalls() const { return drawCalls_; }
+    // Triangles of meshes in the last frame's picture (the shadow map's not counted).
+    long trianglesDrawn() const { return trianglesDrawn_; }
     // Instanced draws of the last frame, and the copies they drew.
     int instancedDraws() const { return instancedDraws_; }
     int instancesDrawn() const { return instancesDrawn_; }
@@ -60,6 +62,7 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
+        Vector3 lo, hi;  // the box round its vertices, in the mesh's own space
         uint64_t version = 0;
         std::weak_ptr<Mesh> owner;
         long lastUsed = 0;
@@ -94,15 +97,45 @@ private:
     void BuildShaders();
     void SceneChanged(const Scene* s);
     void DrawScene(const Camera& cam, int width, int height);
+public:
+    // What a draw takes from a material; items alike in it and in their mesh share an instanced draw.
+    struct Look {
+        Color color = Color::white();
+        const Texture2D* texture = nullptr;
+        int mode = 0;  // lit, unlit, grey
+        float intensity = 1.0f;
+        int cull = 0;
+        bool operator==(const Look& o) const {
+            return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
+                   texture == o.texture && mode == o.mode && intensity == o.intensity && cull == o.cull;
+        }
+    };
+
+private:
+    // An opaque item this frame: its uploaded mesh, where it is, and the world box round it.
+    struct Drawn {
+        const MeshRenderer* renderer;
+        GpuMesh* mesh;
+        Matrix4x4 model;
+        Vector3 lo, hi;
+        Look look;
+        bool plain;   // no property block: a repeated mesh batched with its like
+        bool casts;   // into the shadow map
+        bool inView;
+    };
     void DrawMeshes(const Camera& cam, const Matrix4x4& viewProj);
-    // The sky gradient behind the scene, from the camera's background colour.
+    // The sky gradient from the camera's background colour, where no opaque item drew (depth still clear).
     void DrawSky(const Camera& cam, const Matrix4x4& viewProj);
-    // Depth of the opaque items as the sun sees them, over the part of the world the camera shows.
+    // Depth of the casters as the sun sees them, over the part of the world the camera shows; casters that
+    // cannot shade it (outside the light's box, smaller than a texel, the ground slab) are left out.
     // Returns the light's view-projection, or false without a sun or a map.
-    bool DrawShadowMap(const Camera& cam, const Vector3& lightDir, const std::vector<const MeshRenderer*>& opaque,
-                       const std::vector<const MeshRenderer*>& instanced, Matrix4x4& lightVp);
-    // Draws the items as instances, one draw per mesh and material, with the bound program (lit or depth).
-    void DrawInstanced(const std::vector<const MeshRenderer*>& renderers, const Matrix4x4& viewProj, GLuint program);
+    bool DrawShadowMap(const Camera& cam, const Vector3& lightDir, const std::vector<Drawn>& casters,
+                       const std::vector<Drawn>& instanced, Matrix4x4& lightVp);
+    // Draws the items as instances, one draw per mesh and material: lit, or into the shadow map's depth.
+    void DrawInstanced(const std::vector<const Drawn*>& items, const Matrix4x4& viewProj, bool depthOnly);
+    // The lit programs' uniforms that stay for a frame, set on both (plain and textured).
+    void SetLitFrameUniforms(const Camera& cam, const Vector3& toLight, Color lightColor, bool shadows,
+                             const Matrix4x4& lightVp, float shadowBias);
     void DrawEffects(const Camera& cam, const Matrix4x4& viewProj);
     void DrawPostPasses(const Camera& cam, int width, int height);
     void DrawCanvases();
@@ -120,9 +153,10 @@ private:
     Matrix4x4 ScreenOrtho() const;
 
     bool ready_ = false;
-    GLuint litProgram_ = 0, uiProgram_ = 0, puffProgram_ = 0, postProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
+    GLuint litProgram_ = 0, litTexProgram_ = 0, uiProgram_ = 0, puffProgram_ = 0, postProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     bool shadowsDrawn_ = false;
+    float shadowBias_ = 0.0f;
     GLuint uiVao_ = 0, uiVbo_ = 0, puffVao_ = 0, puffVbo_ = 0, postVao_ = 0, instanceVbo_ = 0;
     GLuint fbo_[2] = {0, 0}, fboColor_[2] = {0, 0}, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;
@@ -150,8 +184,12 @@ private:
     std::function<void()> overlay_;
     long frame_ = 0;
     int drawCalls_ = 0;
+    long trianglesDrawn_ = 0;
     int instancedDraws_ = 0, instancesDrawn_ = 0;
     std::vector<float> instanceData_;
+    std::vector<Drawn> instanced_, casters_;  // kept from frame to frame to spare the allocations
+    std::vector<const Drawn*> drawnRefs_;
+    std::vector<std::pair<std::pair<const void*, Look>, int>> repeats_;  // copies per mesh and look
 };
 
 }  // namespace pf

@@ -23,8 +23,12 @@ struct DrawItem {
     const MeshRenderer* renderer;
     const MeshFilter* filter;
     Matrix4x4 model;
-    float depth;  // along the camera's forward axis, for blended items
+    float depth;  // of the box's centre along the camera's forward axis
     bool blended;
+    bool inView;
+    void* mesh;  // the renderer's GpuMesh
+    Vector3 lo, hi;
+    Renderer::Look look;
 };
 
 // Walks the active hierarchy in scene order, collecting what draws.
@@ -40,7 +44,7 @@ void Collect(GameObject* go, uint32_t mask, std::vector<DrawItem>& items, std::v
             if (!comp->alive() || !comp->enabled()) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
                 const MeshFilter* f = go->GetComponent<MeshFilter>();
-                if (f && f->mesh() && !f->mesh()->triangles.empty()) items.push_back({r, f, {}, 0.0f, false});
+                if (f && f->mesh() && !f->mesh()->triangles.empty()) items.push_back({r, f, {}, 0.0f, false, false, nullptr, {}, {}, {}});
             } else if (auto* e = dynamic_cast<EffectStyle*>(comp)) {
                 effects.push_back(e);
             }
@@ -68,6 +72,23 @@ int ShaderMode(const Material* m) {
     return 0;
 }
 
+// What a draw takes from a material, and a unit's hit flash (its colour pushed toward white for a moment):
+// copies of one material (each unit's own) look alike and batch together.
+Renderer::Look LookOf(const Material* m, float flash) {
+    Renderer::Look l;
+    if (m) l.color = m->color();
+    if (flash > 0.0f) {
+        const Color c = l.color;
+        l.color = Color(c.r + (1 - c.r) * flash, c.g + (1 - c.g) * flash, c.b + (0.9f - c.b) * flash, c.a);
+    }
+    if (!m) return l;
+    l.texture = m->mainTexture.get();
+    l.mode = ShaderMode(m);
+    l.intensity = m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f;
+    l.cull = m->HasProperty("_Cull") ? static_cast<int>(m->GetFloat("_Cull")) : 0;
+    return l;
+}
+
 // The inverse transpose of the upper 3 x 3, column-major, for normals.
 void NormalMatrix(const Matrix4x4& m, float out[9]) {
     const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
@@ -85,8 +106,36 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
         for (int col = 0; col < 3; ++col) out[col * 3 + row] = cof[row][col] * k;
 }
 
+// The box round a local box's corners through a matrix.
+void Transformed(const Vector3& lo, const Vector3& hi, const Matrix4x4& m, Vector3& outLo, Vector3& outHi) {
+    outLo = {1e30f, 1e30f, 1e30f};
+    outHi = {-1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 w = m * Vector4{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f};
+        outLo = Vector3::Min(outLo, {w.x, w.y, w.z});
+        outHi = Vector3::Max(outHi, {w.x, w.y, w.z});
+    }
+}
+
+// Whether a world box lies wholly beyond one side of the view (GL clip space: -w..w on each axis).
+bool OutsideView(const Vector3& lo, const Vector3& hi, const Matrix4x4& viewProj) {
+    int out[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 c = viewProj * Vector4{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f};
+        out[0] += c.x < -c.w, out[1] += c.x > c.w;
+        out[2] += c.y < -c.w, out[3] += c.y > c.w;
+        out[4] += c.z < -c.w, out[5] += c.z > c.w;
+    }
+    return std::any_of(std::begin(out), std::end(out), [](int n) { return n == 8; });
+}
+
+// Plain items sharing a mesh and a material are drawn as instances from this many copies on.
+constexpr int kBatchFrom = 3;
+
 // How far the sun's shadows reach from the camera, and the fog that hides where the world ends.
 constexpr float kShadowDistance = 140.0f;
+// Nothing stands below this height (the battle's ground is level at 0): the shadow map covers only what is above.
+constexpr float kShadowFloor = -1.0f;
 constexpr float kFogStart = 60.0f, kFogDensity = 0.008f;
 
 Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
@@ -123,7 +172,11 @@ Renderer::GpuMesh* Renderer::MeshFor(const std::shared_ptr<Mesh>& mesh, uint64_t
         normals = std::move(copy.normals);
     }
     std::vector<float> data(n * 8);
+    g.lo = n ? m.vertices[0] : Vector3::zero();
+    g.hi = g.lo;
     for (size_t i = 0; i < n; ++i) {
+        g.lo = Vector3::Min(g.lo, m.vertices[i]);
+        g.hi = Vector3::Max(g.hi, m.vertices[i]);
         float* d = &data[i * 8];
         d[0] = m.vertices[i].x, d[1] = m.vertices[i].y, d[2] = m.vertices[i].z;
         d[3] = normals[i].x, d[4] = normals[i].y, d[5] = normals[i].z;
@@ -167,22 +220,24 @@ void Renderer::DrawScene(const Camera& cam, int width, int height) {
                static_cast<GLsizei>(px.width * scale_), static_cast<GLsizei>(px.height * scale_));
     const Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     shadowsDrawn_ = false;
-    DrawSky(cam, viewProj);
-    DrawMeshes(cam, viewProj);
+    DrawMeshes(cam, viewProj);  // the sky goes in after the opaque items, where they left the depth clear
     DrawEffects(cam, viewProj);
     glViewport(0, 0, width, height);
 }
 
 void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     Scene* scene = SceneManager::GetActiveScene();
-    if (!scene) return;
+    effects_.clear();
+    if (!scene) {
+        DrawSky(cam, viewProj);
+        return;
+    }
     std::vector<DrawItem> items;
-    std::vector<EffectStyle*> effects;
     const Light* sun = nullptr;
-    for (GameObject* root : scene->GetRootGameObjects()) Collect(root, cam.cullingMask, items, effects, sun);
+    for (GameObject* root : scene->GetRootGameObjects()) Collect(root, cam.cullingMask, items, effects_, sun);
 
     // Explosions leave a crater where they go off, once each.
-    for (EffectStyle* e : effects) {
+    for (EffectStyle* e : effects_) {
         if (e->kind != EffectStyle::Kind::Explosion || !e->crater) continue;
         if (std::any_of(seenBooms_.begin(), seenBooms_.end(), [e](const Handle<EffectStyle>& h) { return h == e; })) continue;
         seenBooms_.push_back(e);
@@ -197,11 +252,16 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         it.model = it.renderer->transform()->localToWorldMatrix();
         const Material* m = it.renderer->sharedMaterial().get();
         it.blended = m && m->color().a < 0.999f;
-        const Vector3 p = it.renderer->transform()->position();
-        it.depth = Vector3::Dot(p - camPos, camFwd);
+        GpuMesh* g = MeshFor(it.filter->sharedMesh, it.filter->version());
+        it.mesh = g;
+        Transformed(g->lo, g->hi, it.model, it.lo, it.hi);
+        it.inView = g->count > 0 && !OutsideView(it.lo, it.hi, viewProj);
+        it.depth = Vector3::Dot((it.lo + it.hi) * 0.5f - camPos, camFwd);
     }
+    // Opaque items near to far, so the depth test spares the shading of what they hide; blended ones far to near.
     std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return !d.blended; });
-    auto firstBlended = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.blended; });
+    const auto firstBlended = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.blended; });
+    std::stable_sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     std::stable_sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     // The sun: the last active directional light; none leaves the ambient light alone.
@@ -212,37 +272,44 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         lightColor = sun->color * sun->intensity;
     }
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CW);
-    glDisable(GL_CULL_FACE);  // cut fragments and planes are seen from both sides
-    glDisable(GL_BLEND);
-    glUseProgram(litProgram_);
-    const GLint uModel = glGetUniformLocation(litProgram_, "uModel");
-    const GLint uMvp = glGetUniformLocation(litProgram_, "uMvp"), uNormal = glGetUniformLocation(litProgram_, "uNormal");
-    const GLint uColor = glGetUniformLocation(litProgram_, "uColor"), uMode = glGetUniformLocation(litProgram_, "uMode");
-    const GLint uIntensity = glGetUniformLocation(litProgram_, "uIntensity");
-    const GLint uUseTex = glGetUniformLocation(litProgram_, "uUseTex");
-    glUniform1i(glGetUniformLocation(litProgram_, "uTex"), 0);
-    glUniform3f(glGetUniformLocation(litProgram_, "uToLight"), toLight.x, toLight.y, toLight.z);
-    glUniform3f(glGetUniformLocation(litProgram_, "uLightColor"), lightColor.r * 0.8f, lightColor.g * 0.8f,
-                lightColor.b * 0.8f);
-    // Opaque copies with their own property blocks are drawn as instances of their mesh and material.
-    std::vector<const MeshRenderer*> instanced;
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&instanced](const DrawItem& d) {
-                                   const MaterialPropertyBlock& b = d.renderer->propertyBlock();
-                                   if (d.blended || !b.HasProperty("_Anim") || b.HasProperty("_Flash")) return false;
-                                   instanced.push_back(d.renderer);
-                                   return true;
-                               }),
-                items.end());
-    // Opaque, lit items cast the sun's shadows; unlit ones are markers and glows.
-    std::vector<const MeshRenderer*> casters;
-    for (const DrawItem& it : items)
-        if (!it.blended && it.renderer->castShadows && ShaderMode(it.renderer->sharedMaterial().get()) != 1)
-            casters.push_back(it.renderer);
+    // Opaque copies with their own "_Anim" are drawn as instances of their mesh and material, and so
+    // are plain items whose mesh and material repeat (trees, fences, units' parts): one draw for each. Opaque,
+    // lit items cast the sun's shadows (unlit ones are markers and glows).
+    std::vector<Drawn>& instanced = instanced_;
+    std::vector<Drawn>& casters = casters_;
+    instanced.clear();
+    casters.clear();
+    std::vector<std::pair<std::pair<const void*, Look>, int>>& repeats = repeats_;
+    repeats.clear();
+    // Copies with an "_Anim" of their own bob and shade apart; a hit flash ("_Flash") draws a unit alone.
+    auto animated = [](const DrawItem& it) {
+        const MaterialPropertyBlock& b = it.renderer->propertyBlock();
+        return b.HasProperty("_Anim") && !b.HasProperty("_Flash");
+    };
+    for (DrawItem& it : items) {
+        it.look = LookOf(it.renderer->sharedMaterial().get(), it.renderer->propertyBlock().GetFloat("_Flash"));
+        if (it.blended || animated(it)) continue;
+        const std::pair<const void*, Look> key{it.mesh, it.look};
+        auto r = std::find_if(repeats.begin(), repeats.end(), [&](const auto& e) { return e.first == key; });
+        if (r == repeats.end()) repeats.push_back({key, 1});
+        else ++r->second;
+    }
+    auto repeated = [&](const DrawItem& it) {
+        const std::pair<const void*, Look> key{it.mesh, it.look};
+        return std::find_if(repeats.begin(), repeats.end(), [&](const auto& e) { return e.first == key; })->second >= kBatchFrom;
+    };
+    for (DrawItem& it : items) {
+        if (it.blended || static_cast<GpuMesh*>(it.mesh)->count == 0) continue;
+        const bool block = animated(it);
+        const bool casts = it.renderer->castShadows && (block || ShaderMode(it.renderer->sharedMaterial().get()) != 1);
+        const Drawn d{it.renderer, static_cast<GpuMesh*>(it.mesh), it.model, it.lo, it.hi, it.look, !block, casts, it.inView};
+        if (block || repeated(it)) {
+            instanced.push_back(d);
+            it.inView = false;  // drawn with its copies
+        } else if (casts) {
+            casters.push_back(d);
+        }
+    }
     Matrix4x4 lightVp;
     const bool shadows = sun && DrawShadowMap(cam, sun->transform()->forward(), casters, instanced, lightVp);
     shadowsDrawn_ = shadows;
@@ -250,109 +317,139 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     glViewport(static_cast<GLint>(px.x * scale_), static_cast<GLint>(px.y * scale_),
                static_cast<GLsizei>(px.width * scale_), static_cast<GLsizei>(px.height * scale_));
 
-    glUseProgram(litProgram_);
-    const SkyColors sky = SkyFor(cam);
-    glUniform3f(glGetUniformLocation(litProgram_, "uHorizon"), sky.horizon.x, sky.horizon.y, sky.horizon.z);
-    glUniform3f(glGetUniformLocation(litProgram_, "uZenith"), sky.zenith.x, sky.zenith.y, sky.zenith.z);
-    glUniform3f(glGetUniformLocation(litProgram_, "uSkyAmbient"), 0.44f, 0.48f, 0.55f);
-    glUniform3f(glGetUniformLocation(litProgram_, "uGroundAmbient"), 0.3f, 0.27f, 0.22f);
-    glUniform3f(glGetUniformLocation(litProgram_, "uCamPos"), camPos.x, camPos.y, camPos.z);
-    glUniform2f(glGetUniformLocation(litProgram_, "uFog"), kFogStart, kFogDensity);
-    glUniform1i(glGetUniformLocation(litProgram_, "uShadows"), shadows ? 1 : 0);
-    glUniform1i(glGetUniformLocation(litProgram_, "uShadow"), 1);
-    glUniform1f(glGetUniformLocation(litProgram_, "uShadowTexel"), 0.75f / kShadowMapSize);
-    glUniformMatrix4fv(glGetUniformLocation(litProgram_, "uLightVp"), 1, GL_FALSE, lightVp.m);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
+    glDisable(GL_CULL_FACE);  // cut fragments and planes are seen from both sides
+    glDisable(GL_BLEND);
+    SetLitFrameUniforms(cam, toLight, lightColor, shadows, lightVp, shadowBias_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(litProgram_, "uInstanced"), 0);
-    glUniform1f(glGetUniformLocation(litProgram_, "uTime"), Time::time());
-    DrawInstanced(instanced, viewProj, litProgram_);
+    // Animated copies all go to their one draw: off the view they cost only their vertices.
+    std::vector<const Drawn*>& copies = drawnRefs_;
+    copies.clear();
+    for (const Drawn& d : instanced)
+        if (!d.plain || d.inView) copies.push_back(&d);
+    DrawInstanced(copies, viewProj, false);
 
+    struct Locations {
+        GLint model, mvp, normal, color, mode, intensity;
+    };
+    auto locate = [](GLuint p) {
+        return Locations{glGetUniformLocation(p, "uModel"), glGetUniformLocation(p, "uMvp"),
+                         glGetUniformLocation(p, "uNormal"), glGetUniformLocation(p, "uColor"),
+                         glGetUniformLocation(p, "uMode"), glGetUniformLocation(p, "uIntensity")};
+    };
+    const Locations plain = locate(litProgram_), withTexture = locate(litTexProgram_);
+    GLuint bound = 0;
     bool blending = false;
     for (const DrawItem& it : items) {
         if (it.blended && !blending) {
             blending = true;
+            DrawSky(cam, viewProj);
+            bound = 0;
+            glEnable(GL_DEPTH_TEST);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        GpuMesh* g = MeshFor(it.filter->sharedMesh, it.filter->version());
-        if (!g || g->count == 0) continue;
+        if (!it.inView) continue;
+        const GpuMesh* g = static_cast<const GpuMesh*>(it.mesh);
         const Material* m = it.renderer->sharedMaterial().get();
+        const bool textured = m && m->mainTexture;
+        const GLuint program = textured ? litTexProgram_ : litProgram_;
+        if (program != bound) glUseProgram(bound = program);
+        const Locations& u = textured ? withTexture : plain;
         const Matrix4x4 mvp = viewProj * it.model;
         float nm[9];
         NormalMatrix(it.model, nm);
-        glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.m);
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, nm);
-        Color c = m ? m->color() : Color::white();
-        // a unit's hit flash: its colour pushed toward white for a moment
-        if (const float f = it.renderer->propertyBlock().GetFloat("_Flash"); f > 0.0f)
-            c = Color(c.r + (1 - c.r) * f, c.g + (1 - c.g) * f, c.b + (0.9f - c.b) * f, c.a);
-        glUniform4f(uColor, c.r, c.g, c.b, c.a);
-        glUniform1i(uMode, ShaderMode(m));
-        glUniform1f(uIntensity, m && m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f);
-        const bool textured = m && m->mainTexture;
-        glUniform1i(uUseTex, textured ? 1 : 0);
+        glUniformMatrix4fv(u.mvp, 1, GL_FALSE, mvp.m);
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, it.model.m);
+        glUniformMatrix3fv(u.normal, 1, GL_FALSE, nm);
+        const Color c = it.look.color;
+        glUniform4f(u.color, c.r, c.g, c.b, c.a);
+        glUniform1i(u.mode, it.look.mode);
+        glUniform1f(u.intensity, it.look.intensity);
         if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
         ApplyCull(m);
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
+        trianglesDrawn_ += g->count / 3;
         gl::Check("mesh " + it.renderer->gameObject()->name);
     }
+    if (!blending) DrawSky(cam, viewProj);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-
-    // Effects are gathered here for DrawEffects.
-    effects_ = std::move(effects);
+    // Effects gathered here are drawn by DrawEffects.
 }
 
-void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, const Matrix4x4& viewProj,
-                             GLuint program) {
-    if (renderers.empty()) return;
+void Renderer::SetLitFrameUniforms(const Camera& cam, const Vector3& toLight, Color lightColor, bool shadows,
+                                   const Matrix4x4& lightVp, float shadowBias) {
+    const SkyColors sky = SkyFor(cam);
+    const Vector3 camPos = cam.transform()->position();
+    for (const GLuint p : {litProgram_, litTexProgram_}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+        glUniform3f(glGetUniformLocation(p, "uToLight"), toLight.x, toLight.y, toLight.z);
+        glUniform3f(glGetUniformLocation(p, "uLightColor"), lightColor.r * 0.8f, lightColor.g * 0.8f, lightColor.b * 0.8f);
+        glUniform3f(glGetUniformLocation(p, "uHorizon"), sky.horizon.x, sky.horizon.y, sky.horizon.z);
+        glUniform3f(glGetUniformLocation(p, "uZenith"), sky.zenith.x, sky.zenith.y, sky.zenith.z);
+        glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), 0.44f, 0.48f, 0.55f);
+        glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), 0.3f, 0.27f, 0.22f);
+        glUniform3f(glGetUniformLocation(p, "uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform2f(glGetUniformLocation(p, "uFog"), kFogStart, kFogDensity);
+        glUniform1i(glGetUniformLocation(p, "uShadows"), shadows ? 1 : 0);
+        glUniform1i(glGetUniformLocation(p, "uShadow"), 1);
+        glUniform1f(glGetUniformLocation(p, "uShadowBias"), shadowBias);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uLightVp"), 1, GL_FALSE, lightVp.m);
+        glUniform1i(glGetUniformLocation(p, "uInstanced"), 0);
+        glUniform1f(glGetUniformLocation(p, "uTime"), Time::time());
+    }
+}
+
+void Renderer::DrawInstanced(const std::vector<const Drawn*>& items, const Matrix4x4& viewProj, bool depthOnly) {
+    if (items.empty()) return;
     struct Group {
-        const MeshFilter* filter;
-        const Material* material;
-        std::vector<const MeshRenderer*> members;
+        GpuMesh* mesh;
+        const Material* material;  // the first copy's: the others look the same
+        std::vector<const Drawn*> members;
     };
     std::vector<Group> groups;
-    for (const MeshRenderer* r : renderers) {
-        const MeshFilter* f = r->GetComponent<MeshFilter>();
-        const Material* m = r->sharedMaterial().get();
-        auto same = [&](const Group& g) {
-            return g.material == m && g.filter->sharedMesh == f->sharedMesh && g.filter->version() == f->version();
-        };
-        auto it = std::find_if(groups.begin(), groups.end(), same);
-        if (it == groups.end()) groups.push_back({f, m, {r}});
-        else it->members.push_back(r);
+    for (const Drawn* d : items) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.mesh == d->mesh && g.members[0]->look == d->look;
+        });
+        if (it == groups.end()) groups.push_back({d->mesh, d->renderer->sharedMaterial().get(), {d}});
+        else it->members.push_back(d);
     }
-    const GLint uMvp = glGetUniformLocation(program, "uMvp"), uColor = glGetUniformLocation(program, "uColor");
-    const GLint uMode = glGetUniformLocation(program, "uMode"), uUseTex = glGetUniformLocation(program, "uUseTex");
-    const GLint uIntensity = glGetUniformLocation(program, "uIntensity");
-    const GLint uInstanced = glGetUniformLocation(program, "uInstanced");
-    glUniformMatrix4fv(uMvp, 1, GL_FALSE, viewProj.m);
-    glUniform1i(uInstanced, 1);
+    GLuint program = 0;
     for (const Group& g : groups) {
-        GpuMesh* gm = MeshFor(g.filter->sharedMesh, g.filter->version());
-        if (!gm || gm->count == 0) continue;
+        GpuMesh* gm = g.mesh;
+        const Material* m = g.material;
+        const bool textured = !depthOnly && m && m->mainTexture;
+        const GLuint want = depthOnly ? depthProgram_ : textured ? litTexProgram_ : litProgram_;
+        if (want != program) {
+            glUseProgram(program = want);
+            glUniformMatrix4fv(glGetUniformLocation(program, "uMvp"), 1, GL_FALSE, viewProj.m);
+            glUniform1i(glGetUniformLocation(program, "uInstanced"), 1);
+        }
         // Per copy: its model matrix by columns, then its "_Anim".
         instanceData_.clear();
-        for (const MeshRenderer* r : g.members) {
-            const Matrix4x4 model = r->transform()->localToWorldMatrix();
-            instanceData_.insert(instanceData_.end(), model.m, model.m + 16);
-            const Color a = r->propertyBlock().GetColor("_Anim");
+        for (const Drawn* d : g.members) {
+            instanceData_.insert(instanceData_.end(), d->model.m, d->model.m + 16);
+            // A plain item keeps its material's own shade and stands still.
+            const Color a = d->plain ? Color{1, 0, 0, 0} : d->renderer->propertyBlock().GetColor("_Anim");
             instanceData_.insert(instanceData_.end(), {a.r, a.g, a.b, a.a});
         }
-        const Material* m = g.material;
-        const Color c = m ? m->color() : Color::white();
-        glUniform4f(uColor, c.r, c.g, c.b, c.a);
-        glUniform1i(uMode, ShaderMode(m));
-        glUniform1f(uIntensity, m && m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f);
-        const bool textured = m && m->mainTexture;
-        glUniform1i(uUseTex, textured ? 1 : 0);
+        const Look& look = g.members[0]->look;
+        glUniform4f(glGetUniformLocation(program, "uColor"), look.color.r, look.color.g, look.color.b, look.color.a);
+        glUniform1i(glGetUniformLocation(program, "uMode"), look.mode);
+        glUniform1f(glGetUniformLocation(program, "uIntensity"), look.intensity);
         if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
         ApplyCull(m);
         glBindVertexArray(gm->vao);
@@ -370,15 +467,20 @@ void Renderer::DrawInstanced(const std::vector<const MeshRenderer*>& renderers, 
         // The mesh's array object also serves plain draws, which read no instance values.
         for (GLuint k = 0; k < 5; ++k) glDisableVertexAttribArray(3 + k);
         ++drawCalls_;
-        if (program == litProgram_) {  // the shadow map's draws are not the picture's
+        if (!depthOnly) {  // the shadow map's draws are not the picture's
             ++instancedDraws_;
             instancesDrawn_ += static_cast<int>(g.members.size());
+            trianglesDrawn_ += static_cast<long>(gm->count / 3) * static_cast<long>(g.members.size());
         }
-        gl::Check("instances of " + (g.members[0]->gameObject()->name));
+        gl::Check("instances of " + (g.members[0]->renderer->gameObject()->name));
+    }
+    // Plain draws with these programs follow.
+    for (const GLuint p : {litProgram_, litTexProgram_, depthProgram_}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uInstanced"), 0);
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
-    glUniform1i(uInstanced, 0);
 }
 
 void Renderer::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
@@ -389,7 +491,9 @@ void Renderer::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
     glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), sky.horizon.x, sky.horizon.y, sky.horizon.z);
     glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), sky.zenith.x, sky.zenith.y, sky.zenith.z);
     glUniform3f(glGetUniformLocation(skyProgram_, "uCamPos"), camPos.x, camPos.y, camPos.z);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: only the pixels no opaque item covered pass the depth test.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -401,8 +505,8 @@ void Renderer::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
     gl::Check("the sky");
 }
 
-bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const std::vector<const MeshRenderer*>& opaque,
-                             const std::vector<const MeshRenderer*>& instanced, Matrix4x4& lightVp) {
+bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const std::vector<Drawn>& casters,
+                             const std::vector<Drawn>& instanced, Matrix4x4& lightVp) {
     if (lightDir.sqrMagnitude() < 1e-8f) return false;
     if (!shadowFbo_) {
         glGenTextures(1, &shadowMap_);
@@ -411,8 +515,11 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Beyond the map's edges its border reads as far away: lit, with no test in the shader.
+        const GLfloat far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, &shadowFbo_);
@@ -437,24 +544,38 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
     const Vector3 r = Vector3::Cross(ref, f).normalized();
     const Vector3 u = Vector3::Cross(f, r);
 
-    // The corners of the camera's view out to the shadows' reach, in the light's frame.
+    // The part of the camera's view out to the shadows' reach that lies above the ground's floor, in the light's
+    // frame: what a top-down view shows below the ground would only spread the map's texels thinner.
     const Transform* ct = cam.transform();
     const Vector3 cp = ct->position(), cf = ct->forward(), cr = ct->right(), cu = ct->up();
     const Rect px = cam.pixelRect();
     const float aspect = px.height > 0 ? px.width / px.height : 1.0f;
     const float nearD = cam.nearClipPlane, farD = std::max(nearD + 1.0f, std::min(cam.farClipPlane, kShadowDistance));
-    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    for (const float d : {nearD, farD}) {
+    Vector3 corner[8];
+    for (int i = 0; i < 8; ++i) {
+        const float d = (i & 4) ? farD : nearD;
         const float hh = cam.orthographic ? cam.orthographicSize : d * std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
         const float hw = hh * aspect;
-        for (const float sx : {-1.0f, 1.0f})
-            for (const float sy : {-1.0f, 1.0f}) {
-                const Vector3 p = cp + cf * d + cr * (hw * sx) + cu * (hh * sy);
-                const Vector3 l{Vector3::Dot(p, r), Vector3::Dot(p, u), Vector3::Dot(p, f)};
-                lo = Vector3::Min(lo, l);
-                hi = Vector3::Max(hi, l);
-            }
+        corner[i] = cp + cf * d + cr * (hw * ((i & 1) ? 1.0f : -1.0f)) + cu * (hh * ((i & 2) ? 1.0f : -1.0f));
     }
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    auto take = [&](const Vector3& p) {
+        const Vector3 l{Vector3::Dot(p, r), Vector3::Dot(p, u), Vector3::Dot(p, f)};
+        lo = Vector3::Min(lo, l);
+        hi = Vector3::Max(hi, l);
+    };
+    for (const Vector3& c : corner)
+        if (c.y >= kShadowFloor) take(c);
+    // Where the frustum's edges cross the floor (corners differing in one bit share an edge).
+    for (int a = 0; a < 8; ++a)
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            const int b = a | bit;
+            if (b == a) continue;
+            const Vector3 p = corner[a], q = corner[b];
+            if ((p.y < kShadowFloor) != (q.y < kShadowFloor)) take(p + (q - p) * ((kShadowFloor - p.y) / (q.y - p.y)));
+        }
+    if (lo.x > hi.x)  // all of the view below the floor: the whole of it, then
+        for (const Vector3& c : corner) take(c);
     lo.z -= 80.0f;  // casters between the sun and the view: hills, towers, a tank beyond the frame
     // Whole texels only, so the edges of shadows do not crawl as the camera pans.
     const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / kShadowMapSize;
@@ -484,24 +605,41 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
     glUniform1f(glGetUniformLocation(depthProgram_, "uTime"), Time::time());
     glUniform1i(glGetUniformLocation(depthProgram_, "uInstanced"), 0);
     const GLint uMvp = glGetUniformLocation(depthProgram_, "uMvp");
-    for (const MeshRenderer* rend : opaque) {
-        const MeshFilter* filter = rend->GetComponent<MeshFilter>();
-        GpuMesh* g = MeshFor(filter->sharedMesh, filter->version());
-        if (!g || g->count == 0) continue;
-        const Matrix4x4 mvp = lightVp * rend->transform()->localToWorldMatrix();
+    // Which casters can shade what the camera sees: inside the light's box, larger than a texel, and not a
+    // flat slab reaching past the map on every side (the ground: it faces the sun and nothing lies beneath it).
+    const float half = w * 0.5f;
+    auto shades = [&](const Drawn& d) {
+        Vector3 llo{1e30f, 1e30f, 1e30f}, lhi{-1e30f, -1e30f, -1e30f};
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 p{(i & 1) ? d.hi.x : d.lo.x, (i & 2) ? d.hi.y : d.lo.y, (i & 4) ? d.hi.z : d.lo.z};
+            const Vector3 l{Vector3::Dot(p, r), Vector3::Dot(p, u), Vector3::Dot(p, f)};
+            llo = Vector3::Min(llo, l);
+            lhi = Vector3::Max(lhi, l);
+        }
+        if (lhi.x < cx - half || llo.x > cx + half || lhi.y < cy - half || llo.y > cy + half) return false;
+        if (llo.z > hi.z || lhi.z < lo.z) return false;
+        if (lhi.x - llo.x < texel && lhi.y - llo.y < texel) return false;
+        const Vector3 size = d.hi - d.lo;
+        const bool slab = size.y <= 0.02f * std::min(size.x, size.z);
+        const bool covers = llo.x <= cx - half && lhi.x >= cx + half && llo.y <= cy - half && lhi.y >= cy + half;
+        return !(slab && covers);
+    };
+    for (const Drawn& d : casters) {
+        if (!shades(d)) continue;
+        const Matrix4x4 mvp = lightVp * d.model;
         glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(d.mesh->vao);
+        glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
-    std::vector<const MeshRenderer*> instancedCasters;
-    for (const MeshRenderer* rend : instanced)
-        if (rend->castShadows) instancedCasters.push_back(rend);
-    DrawInstanced(instancedCasters, lightVp, depthProgram_);
+    std::vector<const Drawn*>& instancedCasters = drawnRefs_;
+    instancedCasters.clear();
+    for (const Drawn& d : instanced)
+        if (d.casts && shades(d)) instancedCasters.push_back(&d);
+    DrawInstanced(instancedCasters, lightVp, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glUseProgram(litProgram_);
-    glUniform1f(glGetUniformLocation(litProgram_, "uShadowBias"), 0.15f / depth);
+    shadowBias_ = 0.15f / depth;
     gl::Check("the shadow map");
     return true;
 }

@@ -1,5 +1,6 @@
 // The UI canvases over the scene, in the layout's draw order: image meshes (fill modes, slices and effects
 // already in their vertices) and texts drawn by SDL_ttf inside their rectangles.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -53,10 +54,13 @@ void Renderer::DrawCanvases() {
                 DrawUiText(*text, mvp, canvas->actsAsOverlay());
                 continue;
             }
+            // Wholly clear graphics (a drag area, a hit target) change no pixel: spare their fill.
+            const std::vector<UIVertex>& verts = g->mesh();
+            if (std::none_of(verts.begin(), verts.end(), [](const UIVertex& v) { return v.color.a > 0; })) continue;
             GLuint tex = gl::White();
             if (auto* img = dynamic_cast<Image*>(g); img && img->sprite) tex = TextureFor(&img->sprite->texture());
             UiBegin(mvp, tex, p.clipped, p.clip);
-            for (const UIVertex& v : g->mesh()) {
+            for (const UIVertex& v : verts) {
                 const Vector3 w = p.localToWorld.MultiplyPoint3x4(v.position);
                 UiPush({w.x, w.y, w.z, v.uv0.x, v.uv0.y, v.color.r, v.color.g, v.color.b,
                         static_cast<unsigned char>(std::lround(v.color.a * p.alpha))});
