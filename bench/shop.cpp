@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "core/constant.h"
@@ -22,10 +24,12 @@ struct Shop {
         // An empty scene beside the real templates and sprites, so a frame holds only the shop.
         namespace fs = std::filesystem;
         const fs::path real = fs::path(ARTILLERY_SOURCE_DIR) / "assets";
-        const fs::path dir = fs::temp_directory_path() / "bench_shop";
+        // A folder of its own each run: a fixed one would keep links into a checkout that may be gone.
+        std::string made = (fs::temp_directory_path() / "bench_shop_XXXXXX").string();
+        if (!mkdtemp(made.data())) throw std::runtime_error("no temp folder");
+        dir = made;
         fs::create_directories(dir / "Scenes");
-        for (const char* sub : {"UI", "Prefabs", "Sound", "Material"})
-            if (!fs::exists(dir / sub)) fs::create_directory_symlink(real / sub, dir / sub);
+        for (const char* sub : {"UI", "Prefabs", "Sound", "Material"}) fs::create_directory_symlink(real / sub, dir / sub);
         std::ofstream(dir / "build.json") << R"({"scenes": ["T"]})";
         std::ofstream(dir / "Scenes/T.json") << R"({"objects": []})";
         pf::EngineOptions o;
@@ -40,6 +44,11 @@ struct Shop {
         engine->LoadSceneNow("T");
         engine->Step(1.0f / 60);
     }
+    ~Shop() {
+        engine.reset();
+        std::filesystem::remove_all(dir);  // the links only, never what they point at
+    }
+    std::filesystem::path dir;
     std::unique_ptr<pf::Engine> engine;
 };
 
