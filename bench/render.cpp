@@ -23,9 +23,10 @@
 namespace {
 using namespace pf;
 
-// A level's frame at time 1 s (the overlook), optionally with blasts on three of its units and a gun's flash
-// a quarter second old: fire, sparks, smoke, debris and scorch marks.
-void DrawLevelFrame(benchmark::State& state, const char* scene, bool blasts) {
+// Frames of SCENE drawn at W x H, each finished with glFinish: PREPARE runs the game to the moment drawn,
+// REPORT writes the counters of the last frame.
+template <typename Prepare, typename Report>
+void DrawScene(benchmark::State& state, const char* scene, int w, int h, Prepare prepare, Report report) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no SDL video");
@@ -35,7 +36,6 @@ void DrawLevelFrame(benchmark::State& state, const char* scene, bool blasts) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     SDL_Window* win = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
     if (!ctx) {
@@ -55,34 +55,45 @@ void DrawLevelFrame(benchmark::State& state, const char* scene, bool blasts) {
         if (!d.Start(error)) {
             state.SkipWithError(error.c_str());
         } else {
-            while (d.engine().time() < 1.0f && d.Frame()) {
-            }
-            if (blasts) {
-                Scene* sc = d.engine().scene();
-                const Template* boom = Resources::LoadTemplate("Prefabs/Tx/tx_boom");
-                const Template* muzzle = Resources::LoadTemplate("Prefabs/Tx/tx_muzzle");
-                for (const char* name : {"Tank_1", "Car_1", "Soldier_1"})
-                    if (GameObject* at = sc->FindObject(name); at && boom)
-                        Instantiate(boom, at->transform()->position(), Quaternion::identity());
-                if (muzzle) Instantiate(muzzle, Vector3{0, 1, 0}, Quaternion::identity());
-                for (const float until = d.engine().time() + 0.25f; d.engine().time() < until && d.Frame();) {
-                }
-            }
+            prepare(d);
             renderer->DrawFrame(w, h);  // uploads meshes and textures once
             glFinish();
             for (auto _ : state) {
                 renderer->DrawFrame(w, h);
                 glFinish();
             }
-            state.counters["drawCalls"] = renderer->drawCalls();
-            state.counters["triangles"] = static_cast<double>(renderer->trianglesDrawn());
-            state.counters["shadows"] = renderer->shadowsDrawn() ? 1 : 0;
+            report(*renderer);
         }
         renderer.reset();
     }
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A level's frame at time 1 s (the overlook), optionally with blasts on three of its units and a gun's flash
+// a quarter second old: fire, sparks, smoke, debris and scorch marks.
+void DrawLevelFrame(benchmark::State& state, const char* scene, bool blasts) {
+    const auto prepare = [blasts](Driver& d) {
+        while (d.engine().time() < 1.0f && d.Frame()) {
+        }
+        if (!blasts) return;
+        Scene* sc = d.engine().scene();
+        const Template* boom = Resources::LoadTemplate("Prefabs/Tx/tx_boom");
+        const Template* muzzle = Resources::LoadTemplate("Prefabs/Tx/tx_muzzle");
+        for (const char* name : {"Tank_1", "Car_1", "Soldier_1"})
+            if (GameObject* at = sc->FindObject(name); at && boom)
+                Instantiate(boom, at->transform()->position(), Quaternion::identity());
+        if (muzzle) Instantiate(muzzle, Vector3{0, 1, 0}, Quaternion::identity());
+        for (const float until = d.engine().time() + 0.25f; d.engine().time() < until && d.Frame();) {
+        }
+    };
+    const auto report = [&state](const Renderer& r) {
+        state.counters["drawCalls"] = r.drawCalls();
+        state.counters["triangles"] = static_cast<double>(r.trianglesDrawn());
+        state.counters["shadows"] = r.shadowsDrawn() ? 1 : 0;
+    };
+    DrawScene(state, scene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), prepare, report);
 }
 
 void BM_DrawLevel3Frame(benchmark::State& state) { DrawLevelFrame(state, "Lv3", false); }
@@ -93,51 +104,16 @@ BENCHMARK(BM_DrawBusiestLevelFrame)->Args({540, 960})->Args({1080, 1920})->Unit(
 // The instancing test with 1,000 copies (size 100): one instanced draw of them, under the sun. With size 0
 // the same frame without copies, for what the copies themselves cost.
 void DrawInstancingTest(benchmark::State& state, int size) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no SDL video");
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
-    if (!ctx) {
-        state.SkipWithError("no GL context");
-        if (win) SDL_DestroyWindow(win);
-        return;
-    }
-    {
-        auto renderer = std::make_unique<Renderer>();
-        RunSettings s;
-        s.headless = true;
-        s.memoryPrefs = true;
-        s.scene = "InstancingTest";
-        s.assetsDir = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
-        Driver d(s);
-        std::string error;
-        if (!d.Start(error)) {
-            state.SkipWithError(error.c_str());
-        } else {
-            d.engine().scene()->FindObject("Grid")->GetComponent<GPUInstancingTest>()->size = size;
-            for (int i = 0; i < 3; ++i) d.Frame();
-            renderer->DrawFrame(540, 960);
-            glFinish();
-            for (auto _ : state) {
-                renderer->DrawFrame(540, 960);
-                glFinish();
-            }
-            state.counters["copies"] = renderer->instancesDrawn();
-            state.counters["instancedDraws"] = renderer->instancedDraws();
-            state.counters["drawCalls"] = renderer->drawCalls();
-        }
-        renderer.reset();
-    }
-    SDL_GL_DeleteContext(ctx);
-    SDL_DestroyWindow(win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const auto prepare = [size](Driver& d) {
+        d.engine().scene()->FindObject("Grid")->GetComponent<GPUInstancingTest>()->size = size;
+        for (int i = 0; i < 3; ++i) d.Frame();
+    };
+    const auto report = [&state](const Renderer& r) {
+        state.counters["copies"] = r.instancesDrawn();
+        state.counters["instancedDraws"] = r.instancedDraws();
+        state.counters["drawCalls"] = r.drawCalls();
+    };
+    DrawScene(state, "InstancingTest", 540, 960, prepare, report);
 }
 void BM_DrawInstancingTest1000(benchmark::State& state) { DrawInstancingTest(state, 100); }
 void BM_DrawInstancingTestNoCopies(benchmark::State& state) { DrawInstancingTest(state, 0); }
