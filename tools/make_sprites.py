@@ -80,15 +80,7 @@ def game_sprites():
 
         def poly(self, pts, rgba):
             def sdf(x, y):
-                inside, d = False, 1e9
-                for i in range(len(pts)):
-                    (ax, ay), (bx, by) = pts[i], pts[(i + 1) % len(pts)]
-                    if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
-                        inside = not inside
-                    ex, ey = bx - ax, by - ay
-                    t = max(0, min(1, ((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey or 1)))
-                    d = min(d, math.hypot(x - ax - ex * t, y - ay - ey * t))
-                return -d if inside else d
+                return polygon_distance(pts, x, y)
             xs, ys = [p[0] for p in pts], [p[1] for p in pts]
             self.shape(sdf, rgba, (min(xs), min(ys), max(xs), max(ys)))
 
@@ -519,6 +511,19 @@ def game_sprites():
         picture("weaponselect/" + name, 96, 96, shell)
 
 
+
+def polygon_distance(pts, x, y):
+    """Signed distance from (x, y) to the polygon's outline: negative inside (even-odd rule)."""
+    inside, d = False, 1e9
+    for i in range(len(pts)):
+        (ax, ay), (bx, by) = pts[i], pts[(i + 1) % len(pts)]
+        if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
+            inside = not inside
+        ex, ey = bx - ax, by - ay
+        t = max(0, min(1, ((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey or 1)))
+        d = min(d, math.hypot(x - ax - ex * t, y - ay - ey * t))
+    return -d if inside else d
+
 def png(path, w, h, pixel):
     """Writes assets/UI/PATH.png from a function of the pixel's centre giving (r, g, b, a)."""
     rows = b"".join(b"\x00" + b"".join(bytes(pixel(x + 0.5, y + 0.5)) for x in range(w)) for y in range(h))
@@ -581,15 +586,7 @@ def menu_sprites():
     def polygon(pts, fill, t):
         """A filled polygon with a dark rim of t pixels, soft at its edges."""
         def pixel(x, y):
-            inside, d = False, 1e9
-            for i in range(len(pts)):
-                (ax, ay), (bx, by) = pts[i], pts[(i + 1) % len(pts)]
-                if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
-                    inside = not inside
-                ex, ey = bx - ax, by - ay
-                u = max(0, min(1, ((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey)))
-                d = min(d, math.hypot(x - ax - ex * u, y - ay - ey * u))
-            return soft(-d if inside else d, fill, OUTLINE, t)
+            return soft(polygon_distance(pts, x, y), fill, OUTLINE, t)
         return pixel
 
 
