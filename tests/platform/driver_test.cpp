@@ -11,6 +11,7 @@
 #include "platform/time.h"
 #include "platform/registry.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_command.h"
 
 using namespace pf;
 
@@ -21,19 +22,10 @@ protected:
     void Update() override { Log("roll " + std::to_string(Random::Range(0, 1000))); }
 };
 
-struct RunResult {
-    int status;
-    std::string out;
-};
+using RunResult = testing_support::CommandResult;
 
 RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(ARTILLERY_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+    return testing_support::RunCommand(std::string(ARTILLERY_BINARY) + " " + args + " 2>&1");
 }
 }  // namespace
 

@@ -12,24 +12,16 @@
 
 #include "platform/json.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status;
-    std::string out;
-};
+using RunResult = testing_support::CommandResult;
 
 RunResult RunGame(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + std::string(ARTILLERY_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+    return testing_support::RunCommand(env + std::string(ARTILLERY_BINARY) + " " + args + " 2>&1");
 }
 
 std::string ReadAll(const std::string& file) {

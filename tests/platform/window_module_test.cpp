@@ -11,27 +11,20 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status;
-    std::string out;
-};
+using RunResult = testing_support::CommandResult;
 
 // Runs BINARY with ARGS from the folder CWD (the test's own when empty), standard error with the output.
 RunResult RunBinary(const std::string& binary, const std::string& args, const std::string& env = "",
               const std::string& cwd = "") {
     std::string cmd = env + " " + binary + " " + args + " 2>&1";
     if (!cwd.empty()) cmd = "cd '" + cwd + "' && " + cmd;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+    return testing_support::RunCommand(cmd);
 }
 
 const char* kWindowEnv = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";

@@ -9,6 +9,7 @@
 #include "platform/driver/window_backend.h"
 #include "platform/texture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_command.h"
 #include "tests/window/offscreen_gl.h"
 
 using namespace pf;
@@ -26,11 +27,9 @@ bool ShotAt(const testing_support::TempDir& dir, const std::string& script, floa
     const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
                             ARTILLERY_BINARY + " --scene Lv1 --script " + script + " --screenshot " + file + " --at " +
                             std::to_string(at) + " --data-dir " + dir.path() + "/data 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0 && pic.LoadImage(file);
+    const auto r = testing_support::RunCommand(cmd);
+    out += r.out;
+    return r.status == 0 && pic.LoadImage(file);
 }
 
 // Pixels of a kind in columns x0..x1 of the battlefield's part of the picture (below the HUD's top row).

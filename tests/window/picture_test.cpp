@@ -17,6 +17,7 @@
 #include "platform/scene.h"
 #include "platform/texture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_command.h"
 #include "tests/window/offscreen_gl.h"
 #include "tests/window/tile_histogram.h"
 
@@ -51,11 +52,9 @@ const Shots& TakeShots() {
     const std::string tool = "ARTILLERY=" + std::string(ARTILLERY_BINARY) + " python3 " + kSource + "/tools/pictures ";
     const std::string cmd = tool + "--size 270x480 --out " + s.small + " overlook start blast 2>&1 && " + tool + "--out " +
                             s.full + " overlook 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) s.output.append(buf, n);
-    const int st = pclose(p);
-    s.ok = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    const auto r = testing_support::RunCommand(cmd);
+    s.output += r.out;
+    s.ok = r.status == 0;
     return s;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_command.h"
 #include "tests/window/offscreen_gl.h"
 
 using namespace pf;
@@ -31,12 +32,9 @@ namespace {
 const char* kEnv = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
 
 int RunGame(const std::string& args, std::string& out) {
-    const std::string cmd = std::string(kEnv) + ARTILLERY_BINARY + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const auto r = testing_support::RunCommand(std::string(kEnv) + ARTILLERY_BINARY + " " + args + " 2>&1");
+    out += r.out;
+    return r.status;
 }
 
 // Whether this machine can make an offscreen GL 3.3 context; false with the reason.
@@ -211,10 +209,7 @@ TEST(Window, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
     std::string out;
     const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ") +
                             ARTILLERY_BINARY + " --scene Lv1 --frames 3 --data-dir " + dir.path() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
+    out = testing_support::RunCommand(cmd).out;
     EXPECT_NE(out.find("no window (no display"), std::string::npos) << out;
     EXPECT_NE(out.find("running headless"), std::string::npos) << out;
 }
@@ -228,11 +223,9 @@ TEST(Window, AScreenshotIsTakenOrItsAbsenceIsAFailure) {
     const std::string noDisplay = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ") +
                                   ARTILLERY_BINARY + " --scene Lv1 --screenshot " + shot + " --data-dir " + dir.path() +
                                   "/n 2>&1";
-    FILE* p = popen(noDisplay.c_str(), "r");
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
+    const auto r = testing_support::RunCommand(noDisplay);
+    out = r.out;
+    EXPECT_EQ(r.status, 1) << out;
     EXPECT_NE(out.find("--screenshot needs a window: no display"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(shot));
 
