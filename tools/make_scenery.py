@@ -677,6 +677,296 @@ def sets():
     merged("Rocks", "a cluster of boulders, about 7 x 6 m", rocks)
 
 
+# ------------------------------------------------------------------ the battle's houses and cover
+# The levels' houses (assets/Levels/*.json, "houses") are boxes the battle uses whole: a collider, a cut in the
+# navigation mesh, shelter from blasts. Their look is drawn inside each box, so what a player sees is what a shell
+# hits. One template a size, Prefabs/Houses/<width>x<depth>x<height>, the size in metres as the level gives it;
+# make_levels hangs it under the house unscaled. A size no level uses any more is removed.
+
+HOUSE_HEIGHT = 3.0  # a house's height when its level leaves it out (as make_levels reads it)
+COVER_SIDE = 1.5  # a box this thin or thinner on one side is cover, not a house
+LOW_COVER = 2.0  # cover lower than this is sandbags, taller a brick wall
+LOW_HOUSE = 2.4  # a house lower than this is a bunker (no room for windows under a roof)
+HOUSE_SAMPLES = [(8.0, 6.0, 3.0)]  # always built: the example of docs/levels.md
+HOUSE_MATERIALS = {
+    "Brick": {"color": [1, 1, 1], "mainTexture": "Textures/Brick"},
+    "Coping": {"color": [0.74, 0.72, 0.68]},
+    "Sandbag": {"color": [0.66, 0.6, 0.44]},
+    "SandbagDark": {"color": [0.56, 0.5, 0.36]},
+    "Plaster": {"color": [0.9, 0.85, 0.74]},
+    "Concrete": {"color": [0.64, 0.64, 0.62]},
+    "FlatRoof": {"color": [0.42, 0.4, 0.4]},
+    "Roof": {"color": [0.7, 0.28, 0.2]},
+    "Window": {"color": [0.2, 0.27, 0.36]},
+}
+BRICK_SIZE = 64  # texels over a 1 x 1 m tile: 8 courses of 4 bricks
+
+
+def num(v):
+    """A number as make_levels writes it in a name: whole values without a point, else 7 significant digits."""
+    if v == int(v):
+        return str(int(v))
+    s = "%.7g" % v
+    return s.rstrip("0").rstrip(".") if "." in s and "e" not in s else s
+
+
+def brick_texture():
+    rng = random.Random(17)
+    nz = Noise(3, BRICK_SIZE)
+    courses, bricks = 8, 4
+    ch, bw = BRICK_SIZE // courses, BRICK_SIZE // bricks
+    tones = [[rng.uniform(-1, 1) for _ in range(bricks)] for _ in range(courses)]
+    red, dark, mortar = (0.66, 0.33, 0.24), (0.5, 0.25, 0.19), (0.78, 0.74, 0.68)
+    rows = []
+    for y in range(BRICK_SIZE):
+        course = y // ch
+        row = []
+        for x in range(BRICK_SIZE):
+            sx = (x + (bw // 2 if course % 2 else 0)) % BRICK_SIZE
+            if y % ch == ch - 1 or sx % bw == bw - 1:
+                c = mortar
+            else:
+                c = mix(red, dark, 0.5 + 0.5 * tones[course][sx // bw])
+            k = 1.0 + 0.12 * (nz.fbm(x, y, 16, 2) - 0.5)
+            row.append(to_bytes(tuple(v * k for v in c)))
+        rows.append(row)
+    png("Textures/Brick", BRICK_SIZE, BRICK_SIZE, rows)
+
+
+def tiled(piece, origin, du, dv, width, height, n, tile=1.0):
+    """A rectangle from ORIGIN along unit axes DU (WIDTH) and DV (HEIGHT), cut at every TILE metres so a
+    clamped texture repeats in metres whatever the size; each cell has its own corners."""
+    edge = 0.5 / BRICK_SIZE
+    us = [0.0]
+    while us[-1] + tile < width - 1e-6:
+        us.append(us[-1] + tile)
+    us.append(width)
+    vs = [0.0]
+    while vs[-1] + tile < height - 1e-6:
+        vs.append(vs[-1] + tile)
+    vs.append(height)
+    for u0, u1 in zip(us, us[1:]):
+        for v0, v1 in zip(vs, vs[1:]):
+            ids = []
+            for u, v in ((u0, v0), (u1, v0), (u1, v1), (u0, v1)):
+                p = tuple(origin[i] + du[i] * u + dv[i] * v for i in range(3))
+                uv = ((u - u0) / tile, (v - v0) / tile)
+                ids.append(piece.vert(p, n, tuple(edge + t * (1 - 2 * edge) for t in uv)))
+            piece.tri(ids[0], ids[1], ids[2])
+            piece.tri(ids[0], ids[2], ids[3])
+
+
+def tiled_box(piece, lo, hi, tile=1.0):
+    """A box with textured sides in metres (its top and bottom left to other parts)."""
+    (x0, y0, z0), (x1, y1, z1) = lo, hi
+    h = y1 - y0
+    tiled(piece, (x0, y0, z1), (1, 0, 0), (0, 1, 0), x1 - x0, h, (0, 0, 1), tile)
+    tiled(piece, (x1, y0, z0), (-1, 0, 0), (0, 1, 0), x1 - x0, h, (0, 0, -1), tile)
+    tiled(piece, (x1, y0, z1), (0, 0, -1), (0, 1, 0), z1 - z0, h, (1, 0, 0), tile)
+    tiled(piece, (x0, y0, z0), (0, 0, 1), (0, 1, 0), z1 - z0, h, (-1, 0, 0), tile)
+
+
+def brick_wall(length, thick, height):
+    """Brick panels between piers under a concrete coping, along x, all inside the box."""
+    body, coping = Piece(), Piece()
+    cap = min(0.12, height * 0.1)
+    inset = min(0.08, thick * 0.15)
+    pier = min(0.4, length / 4)
+    top = height - cap
+    spans = max(1, int(math.ceil((length - pier) / 3.0)))
+    step = (length - pier) / spans
+    for k in range(spans + 1):
+        x = -length / 2 + k * step
+        tiled_box(body, (x, 0, -thick / 2), (x + pier, top, thick / 2))
+    for k in range(spans):
+        x0 = -length / 2 + k * step + pier
+        tiled_box(body, (x0, 0, -thick / 2 + inset), (x0 + step - pier, top, thick / 2 - inset))
+    coping.box((-length / 2, top, -thick / 2), (length / 2, height, thick / 2))
+    return [("Body", body, "Brick"), ("Coping", coping, "Coping")]
+
+
+def sandbag_wall(length, thick, height):
+    """Rows of sandbags, each row laid half a bag along and a little narrower than the one below."""
+    light, dark = Piece(), Piece()
+    rows = max(1, int(round(height / 0.3)))
+    bag_h = height / rows
+    across = 2 if thick >= 0.8 else 1
+    rng = random.Random(int(length * 100 + thick * 10 + height))
+    for r in range(rows):
+        narrow = 0.04 * r
+        y0 = r * bag_h
+        per = max(1, int(round(length / 0.75)))
+        bag_l = length / per
+        offsets = [0.0] if r % 2 == 0 else [0.5]
+        for off in offsets:
+            xs = [-length / 2 + (k + off) * bag_l for k in range(per + (1 if off else 0))]
+            for a in range(across):
+                w = (thick - 2 * min(narrow, thick * 0.2)) / across
+                zc = -thick / 2 + min(narrow, thick * 0.2) + (a + 0.5) * w
+                for x in xs:
+                    lo, hi = max(x, -length / 2), min(x + bag_l, length / 2)
+                    if hi - lo < 0.2:
+                        continue
+                    lo, hi = lo + 0.02, hi - 0.02
+                    hw, e = w / 2 - 0.02, min(0.06, bag_h * 0.25)
+                    # a bag's cross-section: a flattened hexagon, fuller at its middle
+                    poly = [(y0, zc - hw + e), (y0, zc + hw - e), (y0 + bag_h / 2, zc + hw),
+                            (y0 + bag_h, zc + hw - e), (y0 + bag_h, zc - hw + e), (y0 + bag_h / 2, zc - hw)]
+                    (dark if rng.random() < 0.35 else light).prism(poly, 0, lo, hi)
+    return [("Body", light, "Sandbag"), ("Bags", dark, "SandbagDark")]
+
+
+def openings(windows, w, d, eave, door_x, slit=False):
+    """Dark panes on the four walls of a W x D half-size block under EAVE: a row of windows a storey, a door
+    in the middle of the +z wall (DOOR_X) or the +x wall; a low block gets a slit of a window instead."""
+    floors = max(1, int(round(eave / 2.8)))
+    storey = eave / floors
+    for along, out_axis, side in ((0, 2, 1), (0, 2, -1), (2, 0, 1), (2, 0, -1)):
+        length = 2 * (w if along == 0 else d)
+        face = (d if along == 0 else w) + 0.02
+        door = side == 1 and (along == 0) == door_x
+        n = [0, 0, 0]
+        n[out_axis] = side
+        count = max(1, int(length / 2.4))
+        for f in range(floors):
+            for k in range(count):
+                c = -length / 2 + (k + 0.5) * length / count
+                if slit:
+                    y0, y1, hw = eave * 0.55, eave * 0.55 + 0.22, min(0.6, length / count / 3)
+                elif door and f == 0 and k == count // 2:
+                    y0, y1, hw = 0.0, min(2.0, storey - 0.15), 0.5
+                else:
+                    y0, y1, hw = f * storey + 0.8, f * storey + min(1.9, storey - 0.3), min(0.5, length / count / 3)
+                ps = []
+                for a, y in ((c - hw, y0), (c + hw, y0), (c + hw, y1), (c - hw, y1)):
+                    p = [0.0, y, 0.0]
+                    p[along] = a
+                    p[out_axis] = face * side
+                    ps.append(p)
+                windows.quad(ps, n)
+
+
+def hip_roofed_house(width, depth, height):
+    """Plastered walls with windows and a door under a low hipped roof whose eaves reach the box's edge: the
+    whole house inside its box."""
+    walls, roof, windows = Piece(), Piece(), Piece()
+    long_x = width >= depth
+    half_l, half_s = (width / 2, depth / 2) if long_x else (depth / 2, width / 2)
+    rise = min(0.3 * height, 1.2, half_s)
+    eave = height - rise
+    inset = min(0.3, half_s / 4)
+    wall_top = eave + rise * inset / half_s  # where the slopes pass over the walls
+    w, d = width / 2 - inset, depth / 2 - inset
+    for s in (-1, 1):
+        walls.quad([(-w, 0, s * d), (w, 0, s * d), (w, wall_top, s * d), (-w, wall_top, s * d)], (0, 0, s))
+        walls.quad([(s * w, 0, -d), (s * w, 0, d), (s * w, wall_top, d), (s * w, wall_top, -d)], (s, 0, 0))
+
+    def at(l, y, c):  # a point by its place along the long and the short side
+        return (l, y, c) if long_x else (c, y, l)
+    ridge = half_l - half_s
+    k = math.hypot(rise, half_s)
+    for s in (-1, 1):
+        # a long slope, from the eave up to the ridge, and a hip end
+        n = at(0, half_s / k, s * rise / k)
+        roof.quad([at(-half_l, eave, s * half_s), at(half_l, eave, s * half_s), at(ridge, height, 0),
+                   at(-ridge, height, 0)], n)
+        n = at(s * rise / k, half_s / k, 0)
+        ids = [roof.vert(at(s * half_l, eave, -half_s), n), roof.vert(at(s * half_l, eave, half_s), n),
+               roof.vert(at(s * ridge, height, 0), n)]
+        roof.tri(*ids)
+    hw, hd = width / 2, depth / 2  # the eaves' underside, so no gap shows under them
+    roof.quad([(-hw, eave, -hd), (hw, eave, -hd), (hw, eave, hd), (-hw, eave, hd)], (0, -1, 0))
+    openings(windows, w, d, eave, long_x)
+    return [("Body", walls, "Plaster"), ("Roof", roof, "Roof"), ("Windows", windows, "Window")]
+
+
+def bunker(width, depth, height):
+    """A low concrete block with slits, its flat roof behind a parapet: inside its box."""
+    walls, roof, windows = Piece(), Piece(), Piece()
+    inset, parapet, rim = 0.04, min(0.3, height * 0.15), 0.2
+    w, d = width / 2 - inset, depth / 2 - inset
+    low, iw, id_ = height - parapet, w - rim, d - rim
+    for s in (-1, 1):
+        walls.quad([(-w, 0, s * d), (w, 0, s * d), (w, height, s * d), (-w, height, s * d)], (0, 0, s))
+        walls.quad([(s * w, 0, -d), (s * w, 0, d), (s * w, height, d), (s * w, height, -d)], (s, 0, 0))
+        # the parapet's top and its inner faces round the roof
+        walls.quad([(-w, height, s * id_), (w, height, s * id_), (w, height, s * d), (-w, height, s * d)], (0, 1, 0))
+        walls.quad([(s * iw, height, -id_), (s * w, height, -id_), (s * w, height, id_), (s * iw, height, id_)],
+                   (0, 1, 0))
+        walls.quad([(-iw, low, s * id_), (iw, low, s * id_), (iw, height, s * id_), (-iw, height, s * id_)], (0, 0, -s))
+        walls.quad([(s * iw, low, -id_), (s * iw, low, id_), (s * iw, height, id_), (s * iw, height, -id_)], (-s, 0, 0))
+    roof.quad([(-iw, low, -id_), (iw, low, -id_), (iw, low, id_), (-iw, low, id_)], (0, 1, 0))
+    openings(windows, w, d, height, width >= depth, slit=True)
+    return [("Body", walls, "Concrete"), ("Roof", roof, "FlatRoof"), ("Windows", windows, "Window")]
+
+
+def turned(piece):
+    """The piece turned a quarter about y, so what ran along x runs along z."""
+    out = Piece()
+    out.v = [(-z, y, x) for x, y, z in piece.v]
+    out.n = [(-z, y, x) for x, y, z in piece.n]
+    out.uv, out.t = list(piece.uv), list(piece.t)
+    return out
+
+
+def house_sizes():
+    """Every house size of the levels' descriptions, as (width, depth, height), and the samples."""
+    sizes = set(HOUSE_SAMPLES)
+    folder = os.path.join(ASSETS, "Levels")
+    for name in sorted(os.listdir(folder)):
+        if not (name.startswith("Lv") and name.endswith(".json")):
+            continue
+        with open(os.path.join(folder, name)) as f:
+            desc = json.load(f)
+        lists = [desc.get("houses", [])] + [r.get("houses", []) for r in desc.get("roots", [])]
+        for houses in lists:
+            for h in houses:
+                sizes.add((float(h["size"][0]), float(h["size"][1]), float(h.get("height", HOUSE_HEIGHT))))
+    return sorted(sizes)
+
+
+def house_look(width, depth, height):
+    """The parts of one size's look, chosen by its shape."""
+    along_x = width >= depth
+    length, thick = (width, depth) if along_x else (depth, width)
+    if thick <= COVER_SIDE:
+        parts = (brick_wall if height >= LOW_COVER else sandbag_wall)(length, thick, height)
+        return parts if along_x else [(n, turned(p), m) for n, p, m in parts]
+    return (hip_roofed_house if height >= LOW_HOUSE else bunker)(width, depth, height)
+
+
+def house_looks():
+    for name, doc in HOUSE_MATERIALS.items():
+        write_json(os.path.join(ASSETS, "Material", "Houses", name + ".json"),
+                   {"_": TOOL, "name": "Houses/" + name, **doc})
+    made = set()
+    for width, depth, height in house_sizes():
+        size = "%sx%sx%s" % (num(width), num(depth), num(height))
+        children = []
+        for part_name, piece, material in house_look(width, depth, height):
+            piece.write("Houses/" + size + part_name)
+            made.add(os.path.join("Meshes", "Scenery", "Houses", size + part_name + ".json"))
+            comps = [{"type": "MeshFilter", "mesh": "Meshes/Scenery/Houses/" + size + part_name},
+                     {"type": "MeshRenderer", "material": "Material/Houses/" + material}]
+            if material == "Window":
+                comps[1]["castShadows"] = False
+            children.append({"name": part_name, "components": comps})
+        made.add(os.path.join("Prefabs", "Houses", size + ".json"))
+        write_json(os.path.join(ASSETS, "Prefabs", "Houses", size + ".json"),
+                   {"_": "the look of a %s x %s x %s m house of the levels, inside its box; %s"
+                         % (num(width), num(depth), num(height), TOOL), "name": size, "children": children})
+    for folder in (os.path.join("Prefabs", "Houses"), os.path.join("Meshes", "Scenery", "Houses")):
+        full = os.path.join(ASSETS, folder)
+        for name in sorted(os.listdir(full)) if os.path.isdir(full) else []:
+            rel = os.path.join(folder, name)
+            if rel not in made:
+                if CHECK:
+                    STALE.append(rel + " (no level uses it)")
+                else:
+                    os.remove(os.path.join(ASSETS, rel))
+                    print(f"{rel}: removed, no level uses it")
+
+
 if __name__ == "__main__":
     grass_texture()
     road_texture()
@@ -694,6 +984,8 @@ if __name__ == "__main__":
     materials()
     templates()
     sets()
+    brick_texture()
+    house_looks()
     if STALE:
         print("stale (run python3 tools/make_scenery.py): " + ", ".join(STALE))
         sys.exit(1)
