@@ -102,12 +102,15 @@ bool House(const Json& h, bool carve, const std::string& where, Json& out, std::
         return false;
     }
     prints.push_back({x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2});
-    // The look is modelled in metres from the box's foot: its scale undoes the box's, so windows and bricks
-    // keep their size whatever the house's.
+    // The look is modelled in metres from the box's foot, its long side along x: its scale undoes the box's,
+    // so windows and bricks keep their size whatever the house's, and a box along z turns it a quarter.
+    const bool turned = sz > sx;
+    const float along = turned ? sz : sx, across = turned ? sx : sz;
     Json look = {{"name", "Look"},
-                 {"template", kHouseLooks + pf::NumText(sx) + "x" + pf::NumText(sz) + "x" + pf::NumText(height)},
+                 {"template", kHouseLooks + pf::NumText(along) + "x" + pf::NumText(across) + "x" + pf::NumText(height)},
                  {"position", {0, -0.5f, 0}},
-                 {"scale", {1 / sx, 1 / height, 1 / sz}}};
+                 {"scale", {1 / along, 1 / height, 1 / across}}};
+    if (turned) look["rotation"] = {0, 90, 0};
     if (h.contains("color")) {
         if (!Numbers(h["color"], 3, 4, where + " color", error)) return false;
         look["children"] = {{{"name", "Body"},

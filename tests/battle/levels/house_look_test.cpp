@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 
 #include "battle/levels/level_description.h"
@@ -42,8 +42,7 @@ void ExpectDrawnInsideItsBox(const pf::GameObject* house, const std::string& whe
     ASSERT_NE(look, nullptr) << where;
     EXPECT_TRUE(look->gameObject()->GetComponentsInChildren<pf::Collider>(true).empty()) << where;
     const auto parts = look->gameObject()->GetComponentsInChildren<pf::MeshRenderer>(true);
-    EXPECT_GE(parts.size(), 1u) << where;
-    EXPECT_LE(parts.size(), 3u) << where << ": a few draws a house";
+    EXPECT_EQ(parts.size(), 1u) << where << ": one draw a house";
     constexpr float kSlack = 0.01f;
     for (const pf::MeshRenderer* r : parts) {
         ASSERT_NE(r->gameObject()->GetComponent<pf::MeshFilter>()->mesh(), nullptr) << where;
@@ -70,17 +69,24 @@ TEST_F(HouseLooks, EveryHouseOfEveryLevelIsDrawnInsideItsBox) {
     EXPECT_GE(houses, 30 * 2);
 }
 
+// Where the look's highest points lie, across the box's short side: the top of a wall spans its thickness, a
+// row of sandbags sits narrower than the row below, a roof rises to a ridge.
+enum class Top { Full, Narrower, Ridge };
+
 // One house of each shape, as a level would place it: the box is the description's, the look follows the shape.
 TEST_F(HouseLooks, TheLookFollowsTheShapeAndTheBoxStaysTheDescriptions) {
     const struct Case {
         const char* house;
         pf::Vector3 position, scale;
-        std::set<std::string> parts;
+        const char* look;
+        Top top;
     } cases[] = {
-        {R"({"at": [20, 20], "size": [6, 1]})", {20, 1.5f, 20}, {6, 3, 1}, {"Body", "Coping"}},  // a brick wall
-        {R"({"at": [-4, 9], "size": [1, 6]})", {-4, 1.5f, 9}, {1, 3, 6}, {"Body", "Coping"}},    // one along z
-        {R"({"at": [0, 8.5], "size": [4, 1], "height": 1.5})", {0, 0.75f, 8.5f}, {4, 1.5f, 1}, {"Body", "Bags"}},
-        {R"({"at": [-12, 5], "size": [8, 6]})", {-12, 1.5f, 5}, {8, 3, 6}, {"Body", "Roof", "Windows"}},  // a house
+        {R"({"at": [20, 20], "size": [6, 1]})", {20, 1.5f, 20}, {6, 3, 1}, "Prefabs/Houses/6x1x3", Top::Full},
+        {R"({"at": [-4, 9], "size": [1, 6]})", {-4, 1.5f, 9}, {1, 3, 6}, "Prefabs/Houses/6x1x3", Top::Full},
+        {R"({"at": [0, 8.5], "size": [4, 1], "height": 1.5})", {0, 0.75f, 8.5f}, {4, 1.5f, 1},
+         "Prefabs/Houses/4x1x1.5", Top::Narrower},
+        {R"({"at": [-12, 5], "size": [8, 6]})", {-12, 1.5f, 5}, {8, 3, 6}, "Prefabs/Houses/8x6x3", Top::Ridge},
+        {R"({"at": [-12, 5], "size": [6, 8]})", {-12, 1.5f, 5}, {6, 3, 8}, "Prefabs/Houses/8x6x3", Top::Ridge},
     };
     std::ifstream in(Assets() + "/Levels/Lv1.json");
     std::stringstream text;
@@ -88,6 +94,7 @@ TEST_F(HouseLooks, TheLookFollowsTheShapeAndTheBoxStaysTheDescriptions) {
     std::ifstream sk(Assets() + "/Levels/skeleton.json");
     std::stringstream skText;
     skText << sk.rdbuf();
+    std::map<std::string, const pf::Mesh*> meshes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.house);
         Json desc = Json::parse(text.str());
@@ -97,6 +104,10 @@ TEST_F(HouseLooks, TheLookFollowsTheShapeAndTheBoxStaysTheDescriptions) {
         std::string error;
         ASSERT_TRUE(levels::ExpandLevel(Json::parse(skText.str()), desc, "LvT", scene, error)) << error;
         ASSERT_TRUE(levels::CheckLevel(Assets(), scene, "LvT", error)) << error;
+        for (const Json& o : scene["objects"])
+            if (o["name"] == "Walls") {
+                EXPECT_EQ(o["children"][0]["children"][0]["template"], c.look);
+            }
         pf::ObjectBuilder builder(Assets());
         auto staged = builder.BuildSceneFromJson(scene, "Scenes/LvT.json", error);
         ASSERT_TRUE(staged) << error;
@@ -111,33 +122,38 @@ TEST_F(HouseLooks, TheLookFollowsTheShapeAndTheBoxStaysTheDescriptions) {
         EXPECT_TRUE(box->navBlocker);
         EXPECT_EQ(box->size, pf::Vector3::one());
         ExpectDrawnInsideItsBox(house, "LvT");
-        std::set<std::string> parts;
-        const pf::Transform* look = house->transform()->Find("Look");
-        ASSERT_NE(look, nullptr);
-        for (const pf::MeshRenderer* r : look->gameObject()->GetComponentsInChildren<pf::MeshRenderer>(true)) {
-            parts.insert(r->gameObject()->name);
-            if (r->gameObject()->name == "Body") {
-                const pf::Color tint = r->sharedMaterial()->color();  // the description's colour
-                EXPECT_NEAR(tint.r, 0.2f, 1e-6f);
-                EXPECT_NEAR(tint.g, 0.4f, 1e-6f);
-                EXPECT_NEAR(tint.b, 0.6f, 1e-6f);
-            }
-            if (r->gameObject()->name != "Windows") continue;
-            // Windows keep their size whatever the house's: no pane wider than a door or taller than a storey.
-            const pf::Mesh& mesh = *r->gameObject()->GetComponent<pf::MeshFilter>()->mesh();
-            const pf::Matrix4x4 m = r->transform()->localToWorldMatrix();
-            for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
-                pf::Vector3 lo = m.MultiplyPoint3x4(mesh.vertices[mesh.triangles[i]]), hi = lo;
-                for (size_t k = 1; k < 3; ++k) {
-                    const pf::Vector3 p = m.MultiplyPoint3x4(mesh.vertices[mesh.triangles[i + k]]);
-                    lo = pf::Vector3::Min(lo, p);
-                    hi = pf::Vector3::Max(hi, p);
-                }
-                EXPECT_LE(std::max(hi.x - lo.x, hi.z - lo.z), 1.01f);
-                EXPECT_LE(hi.y - lo.y, 2.01f);
-            }
+
+        const auto parts = house->transform()->Find("Look")->gameObject()->GetComponentsInChildren<pf::MeshRenderer>(true);
+        ASSERT_EQ(parts.size(), 1u) << "one draw a house, shared by every house of its size";
+        const pf::MeshRenderer* r = parts[0];
+        const pf::Color tint = r->sharedMaterial()->color();  // the description's colour
+        EXPECT_NEAR(tint.r, 0.2f, 1e-6f);
+        EXPECT_NEAR(tint.g, 0.4f, 1e-6f);
+        EXPECT_NEAR(tint.b, 0.6f, 1e-6f);
+        const pf::Mesh* mesh = r->gameObject()->GetComponent<pf::MeshFilter>()->mesh();
+        if (meshes.count(c.look)) {
+            EXPECT_EQ(meshes[c.look], mesh) << "turned or not, one size shares its mesh";
         }
-        EXPECT_EQ(parts, c.parts);
+        meshes[c.look] = mesh;
+
+        const pf::Matrix4x4 m = r->transform()->localToWorldMatrix();
+        float top = -1e9f;
+        for (const pf::Vector3& v : mesh->vertices) top = std::max(top, m.MultiplyPoint3x4(v).y);
+        EXPECT_NEAR(top, c.position.y * 2, 0.01f) << "the look fills its box's height";
+        const int shortAxis = c.scale.x < c.scale.z ? 0 : 2;
+        float lo = 1e9f, hi = -1e9f;
+        for (const pf::Vector3& v : mesh->vertices) {
+            const pf::Vector3 w = m.MultiplyPoint3x4(v);
+            if (w.y < top - 0.001f) continue;
+            lo = std::min(lo, w[shortAxis]);
+            hi = std::max(hi, w[shortAxis]);
+        }
+        const float across = c.scale[shortAxis];
+        switch (c.top) {
+            case Top::Full: EXPECT_NEAR(hi - lo, across, 0.01f); break;
+            case Top::Narrower: EXPECT_LT(hi - lo, across - 0.05f); break;
+            case Top::Ridge: EXPECT_NEAR(hi - lo, 0, 0.01f); break;
+        }
     }
 }
 
