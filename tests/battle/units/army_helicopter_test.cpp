@@ -73,6 +73,33 @@ TEST_F(Army, EachKindBringsItsUnitsWithTheDamageOfItsLevel) {
     }
 }
 
+// A kind without its template or without spawn points is passed over; the others still come.
+TEST_F(Army, AKindWithoutItsTemplateOrItsNodesIsPassedOver) {
+    struct Case {
+        const char* what;
+        bool dropAircraftTemplate, dropTankNodes;
+        size_t armed, tanks, aircraft;
+    } cases[] = {
+        {"no aircraft template", true, false, 2, 1, 0},
+        {"no tank nodes", false, true, 2, 0, 1},
+    };
+    for (const Case& k : cases) {
+        Constant::Instance().CurUseArmy = kAircraft;
+        LoadLv1();
+        const pf::Template* t = pf::Resources::LoadTemplate("Prefabs/Weapon/ArmyAircraft");
+        ASSERT_TRUE(t);
+        BaseArmy* army = pf::Instantiate(t)->GetComponent<BaseArmy>();
+        ASSERT_TRUE(army);
+        if (k.dropAircraftTemplate) army->Aircraft = nullptr;
+        if (k.dropTankNodes) army->TankNode.clear();
+        army->Create();
+        EXPECT_EQ(army->ListArmed.size(), k.armed) << k.what;
+        EXPECT_EQ(army->ListTank.size(), k.tanks) << k.what;
+        EXPECT_EQ(army->ListAircraft.size(), k.aircraft) << k.what;
+        EXPECT_EQ(Spawned().size(), k.armed + k.tanks + k.aircraft) << k.what;
+    }
+}
+
 TEST_F(Army, TheUnitsJoinTheLevelListsButNoEnemyTargetsThemAndTheirDamageComesAfterPointEightSeconds) {
     Constant::Instance().CurUseArmy = kTank;
     LoadLv1();
