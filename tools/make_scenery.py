@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Builds the battlefield's world into assets/: the grass and road textures, the ground's surface and the ring
 of hills beyond it, and the scenery props of assets/Prefabs/Scenery/ (trees, rocks, fences, houses, sandbags,
-crates, haystacks, fields, roads) with their meshes and shared materials.
+crates, haystacks, fields, roads) with their meshes and shared materials; and the looks of the levels' own
+houses and cover (assets/Prefabs/Houses/, one a size found in assets/Levels/), drawn inside each house's box.
 
 Shapes come from the Part helpers of tools/make_meshes.py, in metres round each prop's pivot on the ground.
-Decoration only: no prop has a collider, and the ground keeps its own collider, so the navigation mesh and
+Decoration only: no prop or look has a collider, and the ground keeps its own collider, so the navigation mesh and
 the shells' flight stay as they were. Run from the checkout: python3 tools/make_scenery.py (--check writes
 nothing and fails when a committed file differs). The output is committed; never edit it by hand. Standard
 library only.
