@@ -709,7 +709,7 @@ BASE_MATERIALS = {
     "PoplarAutumn": {"color": [0.86, 0.68, 0.2]},
     "PineSnow": {"color": [0.2, 0.36, 0.32]},
     "PineDark": {"color": [0.12, 0.27, 0.2]},
-    "RockSand": {"color": [0.74, 0.6, 0.44]},
+    "RockSand": {"color": [0.66, 0.47, 0.33]},
     "RockSnow": {"color": [0.66, 0.68, 0.72]},
     "RockSlate": {"color": [0.44, 0.47, 0.52]},
     "RockMoss": {"color": [0.46, 0.5, 0.42]},
@@ -804,9 +804,9 @@ BASE_RECIPES = {
     "Stone": ((("PineDark", 3),), ("RockSlate", "RockSlateFlat"), ("Sandbags", "Crate", "Sandbags"), None, False),
 }
 
-# groves and rocks round a base, and metres between the trees along its road
-BASE_GROVES = {"Desert": (5, 18, 36), "Stone": (10, 16, 16)}
-GROVES = (12, 12, 12)
+# groves and rocks round a base, metres between the trees along its road, and the largest rock's scale
+BASE_GROVES = {"Desert": (5, 30, 36, 2.6), "Stone": (10, 22, 16, 2.0)}
+GROVES = (12, 12, 12, 1.5)
 
 # the road of each base in its own frame: a straight line of 60 m pieces (centre x, z of the first, yaw, pieces)
 BASE_ROADS = [(-30, 32, 90, 2), (-30, -14, 90, 2), (0, -10, 0, 2), (40, -10, 0, 2),
@@ -891,6 +891,16 @@ class Plot:
         self.props.append(placed(templ, (shape[0], shape[1]), round(yaw, 1), round(scale, 2) if scale != 1.0 else None))
         return True
 
+    def group(self, pieces, x, z, yaw):
+        """Props (template, dx, dz, own yaw) round (x, z), turned by yaw together: all of them, or none."""
+        c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+        kept = len(self.props), len(self.shapes)
+        for templ, dx, dz, turn in pieces:
+            if not self.put(templ, x + dx * c + dz * s, z - dx * s + dz * c, yaw + turn):
+                del self.props[kept[0]:], self.shapes[kept[1]:]
+                return False
+        return True
+
     def road(self, look_name, x, z, yaw, pieces):
         """A straight road of 60 m pieces from the first's centre on: it must pass clear, or the layout is wrong."""
         along = (math.sin(math.radians(yaw)), math.cos(math.radians(yaw)))  # the road runs along its own z
@@ -906,7 +916,7 @@ def outskirts(base, rng):
     theme = THEMES[base]
     trees, rocks_, extras, field_look, fenced = BASE_RECIPES[theme]
     plot = Plot(base)
-    groves, scattered, spacing = BASE_GROVES.get(theme, GROVES)
+    groves, scattered, spacing, boulder = BASE_GROVES.get(theme, GROVES)
     kinds = [t for t, share in trees for _ in range(share)]
 
     def tree(x, z):
@@ -927,8 +937,17 @@ def outskirts(base, rng):
     for hx, hz in plot.houses:
         for _ in range(4):
             a = rng.uniform(0, 2 * math.pi)
-            r = plot.rings[0][2] + rng.uniform(1.5, 4.0)
+            r = plot.rings[0][2] + rng.uniform(2.2, 5.0)
             plot.put(rng.choice(extras), hx + r * math.cos(a), hz + r * math.sin(a), round(rng.uniform(0, 360)))
+    # sandbag nests with crates, where soldiers would keep watch
+    if "Sandbags" in extras:
+        nest = (("Sandbags", 0, 0, 0), ("Sandbags", 2.9, 1.3, -50), ("Sandbags", -2.9, 1.3, 50), ("Crate", 0.5, 2.8, 15))
+        placed_nests = 0
+        for _ in range(40):
+            a, r = rng.uniform(-1.6, 1.6), rng.uniform(20, 50)
+            placed_nests += plot.group(nest, math.sin(a) * r, 5 + math.cos(a) * r, round(rng.uniform(0, 360)))
+            if placed_nests == 2:
+                break
     # fields beside the base
     if field_look:
         for _ in range(30):
@@ -946,7 +965,7 @@ def outskirts(base, rng):
         a = rng.uniform(-2.2, 2.2)
         r = rng.uniform(18, 72)
         plot.put(rng.choice(rocks_), math.sin(a) * r, 5 + math.cos(a) * r, round(rng.uniform(0, 360)),
-                 rng.uniform(0.7, 1.5))
+                 rng.uniform(0.7, boulder))
     return plot.props
 
 
