@@ -805,8 +805,8 @@ BASE_RECIPES = {
 }
 
 # groves and rocks round a base, metres between the trees along its road, and the largest rock's scale
-BASE_GROVES = {"Desert": (5, 30, 36, 2.6), "Stone": (10, 22, 16, 2.0)}
-GROVES = (12, 12, 12, 1.5)
+BASE_GROVES = {"Desert": (6, 34, 36, 2.6), "Stone": (12, 24, 16, 2.0)}
+GROVES = (15, 14, 12, 1.5)
 
 # the road of each base in its own frame: a straight line of 60 m pieces (centre x, z of the first, yaw, pieces)
 BASE_ROADS = [(-30, 32, 90, 2), (-30, -14, 90, 2), (0, -10, 0, 2), (40, -10, 0, 2),
@@ -956,13 +956,19 @@ def outskirts(base, rng):
                 break
     # groves on the far side and the flanks, rocks scattered between
     for _ in range(groves):
-        a = rng.uniform(-1.9, 1.9)  # round from straight ahead, never behind the weapon
+        a = rng.uniform(-2.7, 2.7)  # round from straight ahead to the weapon's flanks
         r = rng.uniform(26, 70)
         cx, cz = math.sin(a) * r, 5 + math.cos(a) * r
         for _ in range(rng.randint(3, 6)):
             tree(cx + rng.uniform(-6, 6), cz + rng.uniform(-6, 6))
+    # the near side, which the overlook and the weapon's view look across: smaller groves, and rocks
+    for _ in range(max(2, groves // 3)):
+        cx, cz = rng.uniform(-42, 42), rng.uniform(-50, -14)
+        for _ in range(rng.randint(2, 4)):
+            tree(cx + rng.uniform(-5, 5), cz + rng.uniform(-5, 5))
+        plot.put(rng.choice(rocks_), cx + rng.uniform(-7, 7), cz + rng.uniform(-7, 7), round(rng.uniform(0, 360)))
     for _ in range(scattered):
-        a = rng.uniform(-2.2, 2.2)
+        a = rng.uniform(-2.8, 2.8)
         r = rng.uniform(18, 72)
         plot.put(rng.choice(rocks_), math.sin(a) * r, 5 + math.cos(a) * r, round(rng.uniform(0, 360)),
                  rng.uniform(0.7, boulder))
