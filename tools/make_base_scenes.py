@@ -308,6 +308,7 @@ def house(name, pos, yaw, w, h, wall, roof):
 THEMES = ["Grass", "Meadow", "Steppe", "Pinewood", "Desert", "Snow", "Autumn", "Stone"]
 BASE_ROOT = (0, 0, 30)  # where "Base1" stands: the house spots and the props are round it
 WEAPON_AT = (0, 0, -40)  # the weapon display's platform
+HILLS_AT = (0, 0, 25)  # the hill ring round the base
 
 
 def ground_object(theme):
@@ -320,7 +321,7 @@ def ground_object(theme):
 def world(i):
     """The hills round the base and its props ("Scenery": decoration only, no collider, no name with "Base")."""
     theme = THEMES[i]
-    return [{"name": "Hills", "template": "Prefabs/Scenery/Hills" + ("" if theme == "Grass" else theme), "position": [0, 0, 25]},
+    return [{"name": "Hills", "template": "Prefabs/Scenery/Hills" + ("" if theme == "Grass" else theme), "position": list(HILLS_AT)},
             {"name": "Scenery", "template": "Prefabs/Scenery/Outskirts%d" % (i + 1), "position": list(BASE_ROOT)}]
 
 
