@@ -840,6 +840,9 @@ class Plot:
         self.boxes = [(-10.0, WEAPON_AT[2] - root_z - 32, 10.0, WEAPON_AT[2] - root_z + 14)]
         # nothing tall between a house and its camera (which looks from 60 m toward -z)
         self.tall_boxes = [(x - reach - 3, z - 22, x + reach + 3, z) for x, z in self.houses]
+        self.reach = reach
+        # the middle of the flat the base stands on: the hill ring's centre, 10 m ahead of where the ring stands
+        self.centre = (HILLS_AT[0] - BASE_ROOT[0], HILLS_AT[2] + 10 - BASE_ROOT[2])
         self.props, self.shapes = [], []
 
     @staticmethod
@@ -867,8 +870,7 @@ class Plot:
         return best
 
     def clear(self, shape, tall):
-        # still on the flat: the hill ring's centre is 10 m ahead of where it stands, its foot 80 m round that
-        if math.hypot(shape[0] - HILLS_AT[0], shape[1] - (HILLS_AT[2] + 10 - BASE_ROOT[2])) > 76:
+        if math.hypot(shape[0] - self.centre[0], shape[1] - self.centre[1]) > 76:  # short of the hills' foot (80 m)
             return False
         for cx, cz, r in self.rings:
             if self.gap(shape, (cx, cz, r, r, 0)) < 0:
@@ -920,6 +922,10 @@ def outskirts(base, rng):
     plot = Plot(base)
     groves, scattered, spacing, boulder = BASE_GROVES.get(theme, GROVES)
     kinds = [t for t, share in trees for _ in range(share)]
+    ox, oz = plot.centre
+
+    def around(a, r):
+        return ox + math.sin(a) * r, oz + math.cos(a) * r
 
     def tree(x, z):
         return plot.put(rng.choice(kinds), x, z, round(rng.uniform(0, 360)), rng.uniform(0.85, 1.25))
@@ -930,7 +936,7 @@ def outskirts(base, rng):
     side = (along[1], -along[0])
     length = 60.0 * pieces
     for d in range(0, int(length), 4):
-        t = d - 30.0 + 2.0
+        t = d - 30.0 + 2.0  # from the first piece's centre, a section's middle
         if fenced and rng.random() < 0.8:
             plot.put("Fence", rx + along[0] * t + side[0] * 5, rz + along[1] * t + side[1] * 5, yaw + 90)
         if d % spacing == 0:
@@ -939,7 +945,7 @@ def outskirts(base, rng):
     for hx, hz in plot.houses:
         for _ in range(4):
             a = rng.uniform(0, 2 * math.pi)
-            r = plot.rings[0][2] + rng.uniform(2.2, 5.0)
+            r = plot.reach + rng.uniform(4.7, 7.5)
             plot.put(rng.choice(extras), hx + r * math.cos(a), hz + r * math.sin(a), round(rng.uniform(0, 360)))
     # sandbag nests with crates, where soldiers would keep watch
     if "Sandbags" in extras:
@@ -947,20 +953,22 @@ def outskirts(base, rng):
         placed_nests = 0
         for _ in range(40):
             a, r = rng.uniform(-1.6, 1.6), rng.uniform(20, 50)
-            placed_nests += plot.group(nest, math.sin(a) * r, 5 + math.cos(a) * r, round(rng.uniform(0, 360)))
+            placed_nests += plot.group(nest, *around(a, r), round(rng.uniform(0, 360)))
             if placed_nests == 2:
                 break
     # fields beside the base
     if field_look:
+        fields = 0
         for _ in range(30):
-            if plot.put(field_look, rng.choice((-1, 1)) * rng.uniform(45, 62), rng.uniform(-35, 45),
-                        rng.choice((0, 90))) and len([p for p in plot.props if "Field" in p["template"]]) >= 2:
+            fields += plot.put(field_look, rng.choice((-1, 1)) * rng.uniform(45, 62), rng.uniform(-35, 45),
+                               rng.choice((0, 90)))
+            if fields == 2:
                 break
     # groves on the far side and the flanks, rocks scattered between
     for _ in range(groves):
         a = rng.uniform(-2.7, 2.7)  # round from straight ahead to the weapon's flanks
         r = rng.uniform(26, 70)
-        cx, cz = math.sin(a) * r, 5 + math.cos(a) * r
+        cx, cz = around(a, r)
         for _ in range(rng.randint(3, 6)):
             tree(cx + rng.uniform(-6, 6), cz + rng.uniform(-6, 6))
     # the near side, which the overlook and the weapon's view look across: smaller groves, and rocks
@@ -972,8 +980,7 @@ def outskirts(base, rng):
     for _ in range(scattered):
         a = rng.uniform(-2.8, 2.8)
         r = rng.uniform(18, 72)
-        plot.put(rng.choice(rocks_), math.sin(a) * r, 5 + math.cos(a) * r, round(rng.uniform(0, 360)),
-                 rng.uniform(0.7, boulder))
+        plot.put(rng.choice(rocks_), *around(a, r), round(rng.uniform(0, 360)), rng.uniform(0.7, boulder))
     return plot.props
 
 
