@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/camera.h"
 #include "platform/material.h"
 #include "platform/mesh.h"
 #include "platform/physics/collider.h"
@@ -15,6 +16,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/texture.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/ui_module.h"
 #include "tests/menus/base/base_fixture.h"
 
 namespace {
@@ -125,4 +127,31 @@ TEST_F(BaseWorld, PropsStandClearOfTheHousesTheWeaponAndTheCamerasViews) {
         }
         EXPECT_EQ(inView, 0);
     }
+}
+
+TEST_F(BaseWorld, APressOnAPropBuildsAsAnywhereOnTheWorld) {
+    // The finger on a prop the camera shows reaches the world's touch area, which holds the build button.
+    Open(4, 95, CamPos::Build, "BaseMap2");
+    Step(2);
+    const pf::Camera* cam = pf::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    pf::Vector2 at;
+    bool found = false;
+    for (const pf::Vector3& p : SceneryPoints()) {
+        const pf::Vector3 s = cam->WorldToScreenPoint(p);
+        if (s.z <= 0) continue;
+        const pf::GameObject* hit = pf::EventSystem::RaycastObject({s.x, s.y});
+        if (hit && hit->name == "AnyArea") {
+            at = {s.x, s.y};
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << "no prop shows in the world's touch area";
+    const float before = Constant::Instance().CurrencyNumber;
+    pf::Input::InjectPointerDown(at);
+    Seconds(0.5f);
+    pf::Input::InjectPointerUp(at);
+    Step();
+    EXPECT_LT(Constant::Instance().CurrencyNumber, before) << "the press built nothing";
 }
