@@ -718,13 +718,37 @@ BASE_MATERIALS = {
 }
 
 
+# themes whose ground is broken rock: the joints between slabs, how dark
+CRACKED = {"Stone": 0.3}
+
+
+def slab_joints(seed, size, cells):
+    """Tileable cells round one random point each: per pixel, how near it lies to a joint between two cells
+    (1 on the joint, 0 from 2 px away), and its slab's own tone (-1 to 1)."""
+    rng = random.Random(seed)
+    pts = [[(rng.random(), rng.random(), rng.uniform(-1, 1)) for _ in range(cells)] for _ in range(cells)]
+    step = size / cells
+
+    def at(x, y):
+        cx, cy = int(x // step), int(y // step)
+        near = []
+        for j in range(cy - 1, cy + 2):
+            for i in range(cx - 1, cx + 2):
+                px, py, tone = pts[j % cells][i % cells]
+                near.append((math.hypot((i + px) * step - x, (j + py) * step - y), tone))
+        near.sort()
+        return 1.0 - smooth(0.0, 2.0, near[1][0] - near[0][0]), near[0][1]
+    return at
+
+
 def themed_ground_texture(theme, seed):
-    """The grass texture's recipe in another palette; sand and snow get wind ripples."""
+    """The grass texture's recipe in another palette; sand and snow get wind ripples, rock its joints."""
     low, high, patch_c, speck, grain, ripple = BASE_PALETTES[theme][:6]
     mid = BASES[THEMES.index(theme)][4]
     size = GRASS_SIZE
     nz = Noise(seed, size)
     rng = random.Random(seed + 1)
+    joints = slab_joints(seed + 2, size, 9) if theme in CRACKED else None
     rows = []
     for y in range(size):
         row = []
@@ -742,6 +766,9 @@ def themed_ground_texture(theme, seed):
             if ripple:
                 # whole waves across the tile, bent by the noise, so the texture still wraps
                 k += ripple * math.sin(2 * math.pi * (7 * x + 3 * y) / size + 9 * nz.fbm(x + 51, y + 13, 4, 2))
+            if joints:
+                joint, slab = joints(x + 0.5, y + 0.5)
+                k += 0.06 * slab - CRACKED[theme] * joint
             row.append(to_bytes(tuple(v * k for v in c)))
         rows.append(row)
     png("Textures/Ground" + theme, size, size, rows)
