@@ -1,4 +1,4 @@
-"""The reward stage's models: its ragdoll soldier, bone by bone, in the battle soldier's style (head, helmet,
+"""The reward stage's models: the player's rifle, the battery's launchers and rockets, and its ragdoll soldier, bone by bone, in the battle soldier's style (head, helmet,
 jacket under a vest, belt, arms, gloves, legs, boots, rifle).
 
 Each bone draws its part in the space of the shape it replaced (its Look's scale), round the Look's pivot,
@@ -169,4 +169,78 @@ def soldier_rifle():
     rifle.write("RewardSoldier/Rifle", (0, 0, 0), (0.07, 0.09, 0.7))
 
 
-MODELS = (soldier_head, soldier_helmet, soldier_chest, soldier_pelvis, soldier_arm, soldier_leg, soldier_rifle)
+GUN_SPACE = (1.4, 1.4, 1.0)
+
+
+def gun():
+    # The player's rifle seen over the shoulder, in the gun's space: muzzle at 0.4 m along +z, the stock's
+    # heel at -0.2 m (nearer would cross the camera's near plane). Metal and furniture are two parts, drawn
+    # slimmer than life across (its space is 1.4 m to our metre) since it sits half a metre from the eye.
+    metal = Part()
+    metal.box((-0.021, -0.028, -0.11), (0.021, 0.022, 0.085))  # receiver
+    metal.cylinder((0, 0.0, 0.27), 0.01, 0.27, axis=2, segments=8)  # barrel
+    metal.cylinder((0, 0.0, 0.385), 0.016, 0.035, axis=2, segments=8)  # muzzle brake
+    metal.box((-0.003, 0.0, 0.35), (0.003, 0.03, 0.36))  # front sight
+    metal.prism([(-0.028, 0.02), (-0.028, 0.06), (-0.11, 0.085), (-0.115, 0.04)], 0, -0.013, 0.013)  # magazine
+    metal.cylinder((0, 0.058, -0.02), 0.017, 0.13, axis=2, segments=10)  # scope
+    metal.cylinder((0, 0.058, 0.055), 0.017, 0.03, axis=2, segments=10, radius2=0.024)  # its objective bell
+    metal.cylinder((0, 0.058, -0.09), 0.021, 0.03, axis=2, segments=10, radius2=0.017)  # eyepiece
+    for z in (-0.045, 0.025):
+        metal.box((-0.008, 0.022, z - 0.008), (0.008, 0.045, z + 0.008))  # scope rings
+    metal.write("RewardStage/GunMetal", (0, 0, 0), GUN_SPACE)
+
+    furniture = Part()
+    # side views (y, z) across x: the stock tapers to the shoulder, the grip rakes back
+    furniture.prism([(-0.065, -0.2), (0.012, -0.2), (0.012, -0.11), (-0.022, -0.11)], 0, -0.018, 0.018)
+    furniture.prism([(-0.028, -0.05), (-0.028, -0.02), (-0.095, -0.04), (-0.095, -0.07)], 0, -0.014, 0.014)  # grip
+    furniture.box((-0.021, -0.024, 0.085), (0.021, 0.018, 0.24))  # handguard
+    furniture.write("RewardStage/GunStock", (0, 0, 0), GUN_SPACE)
+
+
+def launcher():
+    # A battery's rocket launcher in its own space (ground at 0, firing along +z): a sled with a turntable
+    # and cradle cheeks, and a 2 x 2 pack of tubes drawn along the muzzle's line in the rack's space.
+    sled = Part()
+    sled.box((-0.55, 0.12, -0.8), (0.55, 0.42, 0.8))  # deck
+    for x in (-1, 1):
+        sled.box((x * 0.62 - 0.07, 0.0, -0.85), (x * 0.62 + 0.07, 0.14, 0.85))  # skids
+        for z in (-0.55, 0.55):
+            sled.box((x * 0.62 - 0.05, 0.12, z - 0.05), (x * 0.57 + 0.05 * x, 0.3, z + 0.05))  # skid posts
+    sled.cylinder((0, 0.48, 0.15), 0.42, 0.12, segments=14)  # turntable
+    for x in (-1, 1):
+        # cheeks holding the rack's trunnion, seen from the side as (y, z)
+        sled.prism([(0.54, -0.35), (0.54, 0.55), (1.05, 0.45), (1.12, 0.15)], 0, x * 0.3 - 0.04, x * 0.3 + 0.04)
+    sled.cylinder((0, 1.0, 0.3), 0.06, 0.68, axis=0, segments=8)  # trunnion
+    sled.box((-0.4, 0.42, -0.75), (0.4, 0.62, -0.35))  # ammunition box
+    sled.write("RewardStage/LauncherSled", (0, 0, 0), (1, 1, 1))
+
+    rack = Part()
+    for x in (-0.17, 0.17):
+        for y in (-0.17, 0.17):
+            rack.cylinder((x, y, 0), 0.15, 1.5, axis=2, segments=10)
+            rack.cylinder((x, y, 0.73), 0.165, 0.06, axis=2, segments=10)  # muzzle rims
+    for z in (-0.45, 0.25):
+        rack.box((-0.35, -0.35, z - 0.04), (0.35, 0.35, z + 0.04))  # clamps round the pack
+    rack.write("RewardStage/LauncherRack", (0, 0, 0), (1, 1, 1))
+
+
+def rocket():
+    # The salvo's rocket, 1.2 m long along +z round its centre: body and nose, and its tail fins apart so
+    # they can wear the warhead's colour and show the spin.
+    body = Part()
+    body.cylinder((0, 0, -0.1), 0.16, 0.8, axis=2, segments=12)
+    body.cylinder((0, 0, 0.45), 0.16, 0.3, axis=2, segments=12, radius2=0.03)  # nose cone
+    body.cylinder((0, 0, -0.54), 0.11, 0.08, axis=2, segments=10, radius2=0.14)  # nozzle
+    body.write("RewardStage/Rocket", (0, 0, 0), (1, 1, 1))
+
+    fins = Part()
+    for sign in (-1, 1):
+        # swept fins seen from the side as (z, out): across the body's x, then its y
+        out = [(-0.54, 0.14), (-0.24, 0.14), (-0.44, 0.34), (-0.56, 0.34)]
+        fins.prism([(z, sign * r) for z, r in out], 1, -0.012, 0.012)
+        fins.prism([(sign * r, z) for z, r in out], 0, -0.012, 0.012)
+    fins.cylinder((0, 0, 0.22), 0.163, 0.06, axis=2, segments=12)  # warhead band
+    fins.write("RewardStage/RocketFins", (0, 0, 0), (1, 1, 1))
+
+
+MODELS = (gun, launcher, rocket, soldier_head, soldier_helmet, soldier_chest, soldier_pelvis, soldier_arm, soldier_leg, soldier_rifle)
