@@ -52,13 +52,11 @@ def limb(part, a, b, ra, rb, segments=10):
 def soldier_head():
     # round the head bone: 0.26 x 0.28 x 0.26 m; the chest's top is 0.225 m below, the helmet sits on top
     head = Part()
-    ellipsoid(head, (0, -0.015, 0.0), (0.102, 0.125, 0.112))
-    ellipsoid(head, (0, -0.07, 0.018), (0.078, 0.06, 0.082), rings=6, segments=10)  # jaw and chin
-    head.box((-0.016, -0.035, 0.095), (0.016, 0.02, 0.128))  # nose
-    head.box((-0.09, -0.005, 0.086), (0.09, 0.025, 0.11))  # brow under the helmet's rim
+    ellipsoid(head, (0, -0.02, 0.0), (0.1, 0.13, 0.11), rings=10, segments=14)
+    head.box((-0.014, -0.045, 0.094), (0.014, 0.005, 0.126))  # nose
     for x in (-1, 1):
-        head.box((x * 0.092, -0.04, -0.025), (x * 0.118, 0.02, 0.02))  # ears
-    head.cylinder((0, -0.16, -0.01), 0.062, 0.15, segments=8, radius2=0.055)  # neck down into the collar
+        head.box((x * 0.088, -0.045, -0.025), (x * 0.114, 0.01, 0.02))  # ears
+    head.cylinder((0, -0.165, -0.01), 0.065, 0.14, segments=10, radius2=0.058)  # neck down into the collar
     head.write("RewardSoldier/Head", (0, 0, 0), (0.26, 0.28, 0.26))
 
 
