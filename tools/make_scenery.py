@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Builds the battlefield's world into assets/: the grass and road textures, the ground's surface and the ring
 of hills beyond it, and the scenery props of assets/Prefabs/Scenery/ (trees, rocks, fences, houses, sandbags,
-crates, haystacks, fields, roads) with their meshes and shared materials.
+crates, haystacks, fields, roads) with their meshes and shared materials; and the looks of the levels' own
+houses and cover (assets/Prefabs/Houses/, one a size found in assets/Levels/), drawn inside each house's box.
 
 Shapes come from the Part helpers of tools/make_meshes.py, in metres round each prop's pivot on the ground.
-Decoration only: no prop has a collider, and the ground keeps its own collider, so the navigation mesh and
+Decoration only: no prop or look has a collider, and the ground keeps its own collider, so the navigation mesh and
 the shells' flight stay as they were. Run from the checkout: python3 tools/make_scenery.py (--check writes
 nothing and fails when a committed file differs). The output is committed; never edit it by hand. Standard
 library only.
@@ -677,6 +678,344 @@ def sets():
     merged("Rocks", "a cluster of boulders, about 7 x 6 m", rocks)
 
 
+# ------------------------------------------------------------------ the battle's houses and cover
+# The levels' houses (assets/Levels/*.json, "houses") are boxes the battle uses whole: a collider, a cut in the
+# navigation mesh, shelter from blasts. Their look is drawn inside each box, so what a player sees is what a shell
+# hits. One template a size, Prefabs/Houses/<length>x<width>x<height>, modelled in metres from the box's foot with
+# its long side along x (make_levels turns it for a box that runs along z). A look is one mesh in one textured
+# material, so all houses of a size are one draw. A size no level uses any more is removed.
+
+HOUSE_HEIGHT = 3.0  # a house's height when its level leaves it out (as make_levels reads it)
+COVER_SIDE = 1.5  # a box this thin or thinner on one side is cover, not a house
+LOW_COVER = 2.0  # cover lower than this is sandbags, taller a brick wall
+LOW_HOUSE = 2.4  # a house lower than this is a bunker (no room for windows under a roof)
+HOUSE_SAMPLES = [(8.0, 6.0, 3.0)]  # always built: the example of docs/levels.md
+ATLAS = 128  # texels across the looks' one texture: a 1 m tile of bricks and flat swatches
+BRICK_TILE = 64  # texels of the brick tile: 8 courses of 4 bricks
+BRICK_METRES = 2.0  # the brick tile's size on a wall: bricks large enough to read from the overlook
+# name: (left, top, size) in texels; the brick tile repeats in metres, a swatch is one colour
+SWATCHES = {"brick": (0, 0, 64), "coping": (64, 0, 32), "sand": (96, 0, 32), "sandDark": (64, 32, 32),
+            "plaster": (96, 32, 32), "glass": (64, 64, 32), "concrete": (96, 64, 32), "flatRoof": (64, 96, 32),
+            "roof": (96, 96, 32), "door": (0, 64, 32), "frame": (32, 64, 32)}
+SWATCH_COLORS = {"coping": (0.74, 0.72, 0.68), "sand": (0.68, 0.62, 0.45), "sandDark": (0.56, 0.5, 0.36),
+                 "plaster": (0.9, 0.85, 0.74), "glass": (0.2, 0.27, 0.36), "concrete": (0.64, 0.64, 0.62),
+                 "flatRoof": (0.42, 0.4, 0.4), "roof": (0.7, 0.28, 0.2), "door": (0.42, 0.27, 0.16),
+                 "frame": (0.96, 0.96, 0.94)}
+
+
+def num(v):
+    """A number as make_levels writes it in a name: whole values without a point, else 7 significant digits."""
+    if v == int(v):
+        return str(int(v))
+    s = "%.7g" % v
+    return s.rstrip("0").rstrip(".") if "." in s and "e" not in s else s
+
+
+def house_texture():
+    rng = random.Random(17)
+    nz = Noise(3, BRICK_TILE)
+    courses, bricks = 8, 4
+    ch, bw = BRICK_TILE // courses, BRICK_TILE // bricks
+    tones = [[rng.uniform(-1, 1) for _ in range(bricks)] for _ in range(courses)]
+    red, dark, mortar = (0.66, 0.33, 0.24), (0.5, 0.25, 0.19), (0.78, 0.74, 0.68)
+    rows = [[(0, 0, 0)] * ATLAS for _ in range(ATLAS)]
+    for y in range(BRICK_TILE):
+        course = y // ch
+        for x in range(BRICK_TILE):
+            sx = (x + (bw // 2 if course % 2 else 0)) % BRICK_TILE
+            if y % ch == ch - 1 or sx % bw == bw - 1:
+                c = mortar
+            else:
+                c = mix(red, dark, 0.5 + 0.5 * tones[course][sx // bw])
+            k = 1.0 + 0.12 * (nz.fbm(x, y, 16, 2) - 0.5)
+            rows[y][x] = to_bytes(tuple(v * k for v in c))
+    for name, c in SWATCH_COLORS.items():
+        left, top, size = SWATCHES[name]
+        for y in range(top, top + size):
+            for x in range(left, left + size):
+                rows[y][x] = to_bytes(c)
+    png("Textures/Houses", ATLAS, ATLAS, rows)
+
+
+def texel(x, y):
+    """Texture coordinates of a point of the atlas in texels from its top left (v runs up from the bottom row)."""
+    return (x / ATLAS, 1.0 - y / ATLAS)
+
+
+def swatch_uv(name):
+    left, top, size = SWATCHES[name]
+    return texel(left + size / 2, top + size / 2)
+
+
+def paint(piece, first, name):
+    """Gives the vertices from index FIRST on the middle of swatch NAME: one flat colour."""
+    uv = swatch_uv(name)
+    for i in range(first, len(piece.uv)):
+        piece.uv[i] = uv
+
+
+def bricks(piece, origin, du, dv, width, height, n):
+    """A rectangle of bricks from ORIGIN along unit axes DU (WIDTH) and DV (HEIGHT), cut at every tile so the
+    clamped brick tile repeats in metres whatever the size; each cell has its own corners."""
+    left, top, size = SWATCHES["brick"]
+    span = size - 1  # texel centre to texel centre, so no swatch beside bleeds in
+
+    def cuts(total):
+        out = [0.0]
+        while out[-1] + BRICK_METRES < total - 1e-6:
+            out.append(out[-1] + BRICK_METRES)
+        return out + [total]
+    us, vs = cuts(width), cuts(height)
+    for u0, u1 in zip(us, us[1:]):
+        for v0, v1 in zip(vs, vs[1:]):
+            ids = []
+            for u, v in ((u0, v0), (u1, v0), (u1, v1), (u0, v1)):
+                p = tuple(origin[i] + du[i] * u + dv[i] * v for i in range(3))
+                tu, tv = (u - u0) / BRICK_METRES, (v - v0) / BRICK_METRES
+                ids.append(piece.vert(p, n, texel(left + 0.5 + tu * span, top + 0.5 + (1.0 - tv) * span)))
+            piece.tri(ids[0], ids[1], ids[2])
+            piece.tri(ids[0], ids[2], ids[3])
+
+
+def brick_box(piece, lo, hi, ends=True):
+    """A box's sides in bricks, its ends (x) only when ENDS (its top and bottom left to other parts)."""
+    (x0, y0, z0), (x1, y1, z1) = lo, hi
+    h = y1 - y0
+    bricks(piece, (x0, y0, z1), (1, 0, 0), (0, 1, 0), x1 - x0, h, (0, 0, 1))
+    bricks(piece, (x1, y0, z0), (-1, 0, 0), (0, 1, 0), x1 - x0, h, (0, 0, -1))
+    if ends:
+        bricks(piece, (x1, y0, z1), (0, 0, -1), (0, 1, 0), z1 - z0, h, (1, 0, 0))
+        bricks(piece, (x0, y0, z0), (0, 0, 1), (0, 1, 0), z1 - z0, h, (-1, 0, 0))
+
+
+def brick_wall(length, thick, height):
+    """Brick panels between piers under a concrete coping, along x, all inside the box."""
+    wall = Piece()
+    cap = min(0.12, height * 0.1)
+    inset = min(0.08, thick * 0.15)
+    pier = min(0.4, length / 4)
+    top = height - cap
+    spans = max(1, int(math.ceil((length - pier) / 6.0)))
+    step = (length - pier) / spans
+    for k in range(spans + 1):
+        x = -length / 2 + k * step
+        brick_box(wall, (x, 0, -thick / 2), (x + pier, top, thick / 2))
+    for k in range(spans):
+        x0 = -length / 2 + k * step + pier
+        brick_box(wall, (x0, 0, -thick / 2 + inset), (x0 + step - pier, top, thick / 2 - inset), ends=False)
+    first = len(wall.v)
+    x0, x1, z0, z1 = -length / 2, length / 2, -thick / 2, thick / 2
+    wall.quad([(x0, height, z0), (x1, height, z0), (x1, height, z1), (x0, height, z1)], (0, 1, 0))
+    for s in (-1, 1):  # the coping's edges; its underside shows only from below
+        wall.quad([(x0, top, s * z1), (x1, top, s * z1), (x1, height, s * z1), (x0, height, s * z1)], (0, 0, s))
+        wall.quad([(s * x1, top, z0), (s * x1, top, z1), (s * x1, height, z1), (s * x1, height, z0)], (s, 0, 0))
+    paint(wall, first, "coping")
+    return wall
+
+
+def bag(piece, poly, x0, x1, cap0, cap1):
+    """One sandbag along x from its cross-section POLY (y, z), the first edge its bottom: no bottom face, and
+    end faces only where the wall ends (inside a row the next bag hides them)."""
+    cy = sum(q[0] for q in poly) / len(poly)
+    cz = sum(q[1] for q in poly) / len(poly)
+    for k in range(1, len(poly)):
+        (y0, z0), (y1, z1) = poly[k], poly[(k + 1) % len(poly)]
+        ny, nz = z1 - z0, -(y1 - y0)
+        if ny * (y0 - cy) + nz * (z0 - cz) < 0:
+            ny, nz = -ny, -nz
+        ln = math.hypot(ny, nz)
+        piece.quad([(x0, y0, z0), (x1, y0, z0), (x1, y1, z1), (x0, y1, z1)], (0, ny / ln, nz / ln))
+    for x, cap, side in ((x0, cap0, -1), (x1, cap1, 1)):
+        if cap:
+            ids = [piece.vert((x, y, z), (side, 0, 0)) for y, z in poly]
+            for k in range(1, len(ids) - 1):
+                piece.tri(ids[0], ids[k], ids[k + 1])
+
+
+def sandbag_wall(length, thick, height):
+    """Rows of sandbags in two tones, each row laid half a bag along and a little narrower than the one below."""
+    bags = Piece()
+    rows = max(1, int(round(height / 0.375)))
+    bag_h = height / rows
+    across = 2 if thick > 1.0 else 1
+    rng = random.Random(int(length * 100 + thick * 10 + height))
+    per = max(1, int(round(length / 0.8)))
+    bag_l = length / per
+    for r in range(rows):
+        narrow = min(0.04 * r, thick * 0.2)
+        y0 = r * bag_h
+        off = 0.5 if r % 2 else 0.0
+        w = (thick - 2 * narrow) / across
+        for a in range(across):
+            zc = -thick / 2 + narrow + (a + 0.5) * w
+            for k in range(per + (1 if off else 0)):
+                x = -length / 2 + (k - off) * bag_l
+                lo, hi = max(x, -length / 2), min(x + bag_l, length / 2)
+                if hi - lo < 0.2:
+                    continue
+                hw, e = w / 2 - 0.02, min(0.06, bag_h * 0.25)
+                # a bag's cross-section: a flattened hexagon, fuller at its middle
+                poly = [(y0, zc - hw + e), (y0, zc + hw - e), (y0 + bag_h / 2, zc + hw),
+                        (y0 + bag_h, zc + hw - e), (y0 + bag_h, zc - hw + e), (y0 + bag_h / 2, zc - hw)]
+                first = len(bags.v)
+                bag(bags, poly, lo + 0.02, hi - 0.02, lo <= -length / 2 + 1e-6, hi >= length / 2 - 1e-6)
+                paint(bags, first, "sandDark" if rng.random() < 0.35 else "sand")
+    return bags
+
+
+def openings(piece, w, d, eave, door_x, slit=False):
+    """Windows in white frames on the four walls of a W x D half-size block under EAVE: a row a storey, a door
+    in the middle of the +z wall (DOOR_X) or the +x wall; a low block gets a slit of a window instead."""
+    floors = max(1, int(round(eave / 2.8)))
+    storey = eave / floors
+    for along, out_axis, side in ((0, 2, 1), (0, 2, -1), (2, 0, 1), (2, 0, -1)):
+        length = 2 * (w if along == 0 else d)
+        face = (d if along == 0 else w)
+        door_wall = side == 1 and (along == 0) == door_x
+        n = [0, 0, 0]
+        n[out_axis] = side
+        count = max(1, int(length / 2.4))
+
+        def pane(c, hw, y0, y1, out, name):
+            first = len(piece.v)
+            ps = []
+            for a, y in ((c - hw, y0), (c + hw, y0), (c + hw, y1), (c - hw, y1)):
+                p = [0.0, y, 0.0]
+                p[along] = a
+                p[out_axis] = (face + out) * side
+                ps.append(p)
+            piece.quad(ps, n)
+            paint(piece, first, name)
+        for f in range(floors):
+            for k in range(count):
+                c = -length / 2 + (k + 0.5) * length / count
+                if slit:
+                    pane(c, min(0.6, length / count / 3), eave * 0.55, eave * 0.55 + 0.22, 0.02, "glass")
+                elif door_wall and f == 0 and k == count // 2:
+                    top = min(2.0, storey - 0.15)
+                    pane(c, 0.58, 0.0, top + 0.08, 0.015, "frame")
+                    pane(c, 0.5, 0.0, top, 0.025, "door")
+                else:
+                    hw = min(0.5, length / count / 3)
+                    y0, y1 = f * storey + 0.8, f * storey + min(1.9, storey - 0.3)
+                    pane(c, hw + 0.08, y0 - 0.08, y1 + 0.08, 0.015, "frame")
+                    pane(c, hw, y0, y1, 0.025, "glass")
+
+
+def hip_roofed_house(length, width, height):
+    """Plastered walls with windows and a door under a low hipped roof whose eaves reach the box's edge: the
+    whole house inside its box, its long side along x."""
+    house = Piece()
+    half_l, half_s = length / 2, width / 2
+    rise = min(0.3 * height, 1.2, half_s)
+    eave = height - rise
+    inset = min(0.3, half_s / 4)
+    wall_top = eave + rise * inset / half_s  # where the slopes pass over the walls
+    w, d = half_l - inset, half_s - inset
+    for s in (-1, 1):
+        house.quad([(-w, 0, s * d), (w, 0, s * d), (w, wall_top, s * d), (-w, wall_top, s * d)], (0, 0, s))
+        house.quad([(s * w, 0, -d), (s * w, 0, d), (s * w, wall_top, d), (s * w, wall_top, -d)], (s, 0, 0))
+    paint(house, 0, "plaster")
+    first = len(house.v)
+    ridge = half_l - half_s
+    k = math.hypot(rise, half_s)
+    for s in (-1, 1):
+        # a long slope, from the eave up to the ridge, and a hip end
+        house.quad([(-half_l, eave, s * half_s), (half_l, eave, s * half_s), (ridge, height, 0), (-ridge, height, 0)],
+                   (0, half_s / k, s * rise / k))
+        n = (s * rise / k, half_s / k, 0)
+        ids = [house.vert((s * half_l, eave, -half_s), n), house.vert((s * half_l, eave, half_s), n),
+               house.vert((s * ridge, height, 0), n)]
+        house.tri(*ids)
+    # the eaves' underside, so no gap shows under them
+    house.quad([(-half_l, eave, -half_s), (half_l, eave, -half_s), (half_l, eave, half_s), (-half_l, eave, half_s)],
+               (0, -1, 0))
+    paint(house, first, "roof")
+    openings(house, w, d, eave, True)
+    return house
+
+
+def bunker(length, width, height):
+    """A low concrete block with slits, its flat roof behind a parapet: inside its box, its long side along x."""
+    block = Piece()
+    inset, parapet, rim = 0.04, min(0.3, height * 0.15), 0.2
+    w, d = length / 2 - inset, width / 2 - inset
+    low, iw, id_ = height - parapet, w - rim, d - rim
+    for s in (-1, 1):
+        block.quad([(-w, 0, s * d), (w, 0, s * d), (w, height, s * d), (-w, height, s * d)], (0, 0, s))
+        block.quad([(s * w, 0, -d), (s * w, 0, d), (s * w, height, d), (s * w, height, -d)], (s, 0, 0))
+        # the parapet's top and its inner faces round the roof
+        block.quad([(-w, height, s * id_), (w, height, s * id_), (w, height, s * d), (-w, height, s * d)], (0, 1, 0))
+        block.quad([(s * iw, height, -id_), (s * w, height, -id_), (s * w, height, id_), (s * iw, height, id_)],
+                   (0, 1, 0))
+        block.quad([(-iw, low, s * id_), (iw, low, s * id_), (iw, height, s * id_), (-iw, height, s * id_)], (0, 0, -s))
+        block.quad([(s * iw, low, -id_), (s * iw, low, id_), (s * iw, height, id_), (s * iw, height, -id_)], (-s, 0, 0))
+    paint(block, 0, "concrete")
+    first = len(block.v)
+    block.quad([(-iw, low, -id_), (iw, low, -id_), (iw, low, id_), (-iw, low, id_)], (0, 1, 0))
+    paint(block, first, "flatRoof")
+    openings(block, w, d, height, True, slit=True)
+    return block
+
+
+def house_sizes():
+    """Every house size of the levels' descriptions as (long side, short side, height), and the samples."""
+    sizes = set(HOUSE_SAMPLES)
+    folder = os.path.join(ASSETS, "Levels")
+    for name in sorted(os.listdir(folder)):
+        if not (name.startswith("Lv") and name.endswith(".json")):
+            continue
+        with open(os.path.join(folder, name)) as f:
+            desc = json.load(f)
+        lists = [desc.get("houses", [])] + [r.get("houses", []) for r in desc.get("roots", [])]
+        for houses in lists:
+            for h in houses:
+                a, b = float(h["size"][0]), float(h["size"][1])
+                sizes.add((max(a, b), min(a, b), float(h.get("height", HOUSE_HEIGHT))))
+    return sorted(sizes)
+
+
+def house_look(length, width, height):
+    """One size's look, chosen by its shape: (what it is, its mesh)."""
+    if width <= COVER_SIDE:
+        if height >= LOW_COVER:
+            return "a brick wall", brick_wall(length, width, height)
+        return "sandbags", sandbag_wall(length, width, height)
+    if height >= LOW_HOUSE:
+        return "a house", hip_roofed_house(length, width, height)
+    return "a bunker", bunker(length, width, height)
+
+
+def house_looks():
+    write_json(os.path.join(ASSETS, "Material", "Houses", "Look.json"),
+               {"_": TOOL, "name": "Houses/Look", "color": [1, 1, 1], "mainTexture": "Textures/Houses"})
+    made = set()
+    for length, width, height in house_sizes():
+        size = "%sx%sx%s" % (num(length), num(width), num(height))
+        what, piece = house_look(length, width, height)
+        piece.write("Houses/" + size)
+        made.add(os.path.join("Meshes", "Scenery", "Houses", size + ".json"))
+        made.add(os.path.join("Prefabs", "Houses", size + ".json"))
+        body = {"name": "Body", "components": [{"type": "MeshFilter", "mesh": "Meshes/Scenery/Houses/" + size},
+                                               {"type": "MeshRenderer", "material": "Material/Houses/Look"}]}
+        write_json(os.path.join(ASSETS, "Prefabs", "Houses", size + ".json"),
+                   {"_": "%s, %s m along x, %s m across, %s m high, inside its box; %s"
+                         % (what, num(length), num(width), num(height), TOOL), "name": size, "children": [body]})
+    made.add(os.path.join("Material", "Houses", "Look.json"))
+    for folder in (os.path.join("Prefabs", "Houses"), os.path.join("Meshes", "Scenery", "Houses"),
+                   os.path.join("Material", "Houses")):
+        full = os.path.join(ASSETS, folder)
+        for name in sorted(os.listdir(full)) if os.path.isdir(full) else []:
+            rel = os.path.join(folder, name)
+            if rel not in made:
+                if CHECK:
+                    STALE.append(rel + " (no level uses it)")
+                else:
+                    os.remove(os.path.join(ASSETS, rel))
+                    print(f"{rel}: removed, no level uses it")
+
+
+
 if __name__ == "__main__":
     grass_texture()
     road_texture()
@@ -694,6 +1033,8 @@ if __name__ == "__main__":
     materials()
     templates()
     sets()
+    house_texture()
+    house_looks()
     if STALE:
         print("stale (run python3 tools/make_scenery.py): " + ", ".join(STALE))
         sys.exit(1)
