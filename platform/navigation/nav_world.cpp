@@ -228,29 +228,32 @@ bool NavWorld::SyncObstacle(ObstacleSlot& s) {
     }
     if (same && (s.ref != 0) == o->carving) return false;
     std::copy(key, key + 12, s.key);
+    NavCut cut;
+    const float r = data_->settings().agentRadius;
+    cut.box = o->shape == NavMeshObstacleShape::Box;
+    if (cut.box) {
+        cut.center = c;
+        cut.half = Vector3(std::fabs(o->size.x * sc.x) * 0.5f + r, std::fabs(o->size.y * sc.y) * 0.5f + 0.5f,
+                           std::fabs(o->size.z * sc.z) * 0.5f + r);
+        cut.yaw = yaw * Mathf::Deg2Rad;
+    } else {
+        cut.height = std::fabs(o->height * sc.y) + 1.0f;
+        cut.center = c - Vector3(0, cut.height * 0.5f, 0);
+        cut.radius = std::fabs(o->radius) * std::max(std::fabs(sc.x), std::fabs(sc.z)) + r;
+    }
+    // A sinking wreck moves every frame but its cut seldom changes: rebuild tiles only for a different cut.
+    if (s.ref && o->carving && IsFinite(c) && data_->CutsAlike(s.ref, cut)) return false;
     dtTileCache* cache = data_->cache();
     if (s.ref) {
         cache->removeObstacle(s.ref);
         s.ref = 0;
     }
     if (!o->carving || !IsFinite(c)) return true;
-    const float r = data_->settings().agentRadius;
-    dtObstacleRef ref = 0;
-    auto add = [&] {
-        if (o->shape == NavMeshObstacleShape::Box) {
-            Vector3 half(std::fabs(o->size.x * sc.x) * 0.5f + r, std::fabs(o->size.y * sc.y) * 0.5f + 0.5f,
-                         std::fabs(o->size.z * sc.z) * 0.5f + r);
-            return cache->addBoxObstacle(&c.x, &half.x, yaw * Mathf::Deg2Rad, &ref);
-        }
-        const float h = std::fabs(o->height * sc.y) + 1.0f;
-        const Vector3 bottom = c - Vector3(0, h * 0.5f, 0);
-        const float rad = std::fabs(o->radius) * std::max(std::fabs(sc.x), std::fabs(sc.z)) + r;
-        return cache->addObstacle(&bottom.x, rad, h, &ref);
-    };
-    dtStatus st = add();
+    unsigned int ref = 0;
+    dtStatus st = data_->AddObstacle(cut, ref);
     if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
         data_->UpdateObstacles();
-        st = add();
+        st = data_->AddObstacle(cut, ref);
     }
     if (dtStatusFailed(st)) LogOnce("NavMeshObstacle on " + Who(o) + ": too many obstacles; not carved");
     s.ref = ref;
