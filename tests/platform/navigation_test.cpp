@@ -13,6 +13,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
+#include "platform/navigation/nav_world.h"
 #include "platform/time.h"
 #include "tests/platform/nav_levels.h"
 #include "tests/support/temp_dir.h"
@@ -397,6 +398,45 @@ TEST(NavigationCut, AMovedCutIsAlikeExactlyWhenAFreshCutGivesTheSameMesh) {
     // The table holds both answers.
     EXPECT_GE(alike, 5);
     EXPECT_GE(unlike, 3);
+}
+
+// The crowd starts small and doubles as agents arrive; each growth hands every agent over whole, so agents
+// joining one by one while others walk round the wall move exactly as in a crowd big enough from the start.
+TEST(NavigationCrowd, GrowingTheCrowdLeavesEveryStepAsInABigCrowd) {
+    testing_support::TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["Field"]})");
+    dir.Write("Scenes/Field.json", kWalledField);
+    auto walk = [&](int firstCrowd) {
+        EngineOptions o;
+        o.assetsDir = dir.path();
+        Engine engine(o);
+        engine.module<NavWorld>()->firstCrowd = firstCrowd;
+        EXPECT_TRUE(engine.LoadSceneNow("Field"));
+        GameObject* first = engine.scene()->FindObject("Walker");
+        std::vector<GameObject*> walkers;
+        std::vector<Vector3> steps;
+        for (int frame = 0; frame < 600; ++frame) {
+            // A new walker every 8 frames, 40 in all, each sent past the wall.
+            if (frame % 8 == 0 && walkers.size() < 40) {
+                const float k = static_cast<float>(walkers.size());
+                GameObject* w = Instantiate(first, Vector3(-15.0f + std::fmod(k, 5.0f) * 2.0f, 0, -12.0f + k * 0.6f),
+                                            Quaternion::identity());
+                engine.Step(1.0f / 60.0f);
+                EXPECT_TRUE(w->GetComponent<NavMeshAgent>()->SetDestination({12.0f, 0, 10.0f - k * 0.5f}));
+                walkers.push_back(w);
+            } else {
+                engine.Step(1.0f / 60.0f);
+            }
+            for (GameObject* w : walkers) steps.push_back(w->transform()->position());
+        }
+        return steps;
+    };
+    const auto big = walk(512);
+    const auto grown = walk(2);
+    ASSERT_EQ(grown.size(), big.size());
+    for (size_t i = 0; i < big.size(); ++i)
+        ASSERT_TRUE(grown[i] == big[i]) << "step " << i << ": " << grown[i].x << ", " << grown[i].z << " against "
+                                         << big[i].x << ", " << big[i].z;
 }
 
 }  // namespace
