@@ -181,7 +181,12 @@ bool NavWorld::GrowCrowd() {
     placeholder.radius = 0.5f;
     placeholder.height = 2.0f;
     // Slots are taken lowest first: fill the old ones, then free those that were free.
-    for (int i = 0; i < size; ++i) bigger->addAgent(crowd_->getAgent(i)->npos, &placeholder);
+    const float origin[3] = {0, 0, 0};
+    for (int i = 0; i < size; ++i)
+        if (bigger->addAgent(origin, &placeholder) != i) {
+            dtFreeCrowd(bigger);
+            return false;
+        }
     for (int i = 0; i < size; ++i) {
         const dtCrowdAgent* a = crowd_->getAgent(i);
         if (!a->active) {
