@@ -1,6 +1,7 @@
 // Runs cutting tasks, each on its own worker thread, and hands finished ones back to the main thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@ public:
 
     std::vector<std::thread> threads;            // stays empty: workers are detached, never joined
     std::vector<std::shared_ptr<Task>> tasks;    // tasks whose worker the main thread has not yet seen end
+    std::atomic<int> hugePageCuts{0};            // workers' cuts holding a pool of huge pages (FreshPages)
 
     // Starts one new worker for the task and returns at once; an absent task is ignored. Main thread.
     void Split(std::shared_ptr<Task> task);
