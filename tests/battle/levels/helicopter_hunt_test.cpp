@@ -2,8 +2,12 @@
 // in view of the overlook, bursts of rockets 2 s apart with 6 s pauses, while the hostages stay unhurt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <set>
 
+#include "battle/levels/level_trial.h"
 #include "battle/units/helicopter_ctr.h"
 #include "platform/camera.h"
 #include "tests/battle/level_fixture.h"
@@ -65,6 +69,69 @@ TEST_F(HelicopterHunt, Lv16sHelicopterFiresAtTheFriendlyTankInViewAndSparesTheHo
     EXPECT_FLOAT_EQ(member("Hostage_1")->Hp, hostageHp[0]);
     EXPECT_FLOAT_EQ(member("Hostage_2")->Hp, hostageHp[1]);
     EXPECT_EQ(events.count("levelEnd"), 0);
+}
+
+pf::Json Description(int scene) {
+    std::ifstream in(std::string(ARTILLERY_SOURCE_DIR) + "/assets/Levels/Lv" + std::to_string(scene) + ".json");
+    return pf::Json::parse(in);
+}
+
+// The roots of a description that place a helicopter.
+std::set<std::string> HelicopterRoots(const pf::Json& desc) {
+    std::set<std::string> out;
+    for (const pf::Json& root : desc["roots"])
+        for (const pf::Json& e : root["enemies"])
+            if (e.contains("unit") && e["unit"] == "Helicopter") out.insert(root["name"].get<std::string>());
+    return out;
+}
+
+// Every helicopter root as the campaign sets it up: each helicopter has a friendly unit inside its 60 m
+// warning range, so none turns idle for good on its first search.
+TEST(HelicopterHunts, EveryHelicopterOfTheCampaignStartsWithAFriendInRange) {
+    const std::string assets = std::string(ARTILLERY_SOURCE_DIR) + "/assets";
+    int helicopters = 0;
+    for (int scene = 1; scene <= 30; ++scene) {
+        const pf::Json desc = Description(scene);
+        const std::set<std::string> helis = HelicopterRoots(desc);
+        if (helis.empty()) continue;
+        std::set<std::string> done;
+        for (const char* variant : {"Base", "BaseA", "BaseB"})
+            for (RootTrial t : RootsToPlay(scene, variant)) {
+                // A scene's own level plays the first root of the variant's list.
+                std::string root = t.root;
+                if (root.empty()) {
+                    const char* list = variant == std::string("BaseA") ? "TotalTaskListA"
+                                       : variant == std::string("BaseB") ? "TotalTaskListB" : "TotalTaskList";
+                    const pf::Json& l = desc.contains(list) && !desc[list].empty() ? desc[list] : desc["TotalTaskList"];
+                    root = l[0].get<std::string>();
+                }
+                if (done.count(root) || !helis.count(root)) continue;
+                t.play = false;
+                pf::EventCapture events;
+                const TrialResult r = PlayRoot(assets, t);
+                const std::string what = "Lv" + std::to_string(scene) + " " + r.task + " (" + variant + ")";
+                ASSERT_TRUE(r.loaded) << what;
+                ASSERT_EQ(r.task, root) << what;
+                done.insert(root);
+                ASSERT_EQ(events.count("units"), 1) << what;
+                const pf::Json units = events.of("units")[0]["units"];
+                auto where = [](const pf::Json& u) {
+                    return pf::Vector3{u["position"][0].get<float>(), u["position"][1].get<float>(),
+                                       u["position"][2].get<float>()};
+                };
+                for (const pf::Json& h : units) {
+                    if (h["name"].get<std::string>().rfind("Helicopter", 0) != 0) continue;
+                    ++helicopters;
+                    float nearest = 1e9f;
+                    for (const pf::Json& f : units)
+                        if (f["camp"] == "Friend" && f["role"] == "Enemy")
+                            nearest = std::min(nearest, pf::Vector3::Distance(where(h), where(f)));
+                    EXPECT_LT(nearest, 60.0f) << what << ": " << h["name"] << " finds nobody to hunt";
+                }
+            }
+        EXPECT_EQ(done, helis) << "Lv" << scene << ": a helicopter root no variant plays";
+    }
+    EXPECT_EQ(helicopters, 36);
 }
 
 }  // namespace
