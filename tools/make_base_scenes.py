@@ -2,20 +2,40 @@
 """Writes the base scenes "BaseMap1".."BaseMap8" and the base screens' templates under assets/ (standard library
 only): each base a distinct layout of houses with their unfinished and finished forms, markers, price points,
 camera points and construction pieces; the tab bar, base tab, unlock panel, reward widget and chest pop-up laid
-out at the 1080 x 1920 reference; the price tag, coin-free reward item and building effects."""
+out at the 1080 x 1920 reference; the price tag, coin-free reward item and building effects. Each base stands
+in the world tools/make_scenery.py writes for its theme (ground, hills, props).
+
+    python3 tools/make_base_scenes.py --scenes [--check]   the base scenes only (--check: write nothing, exit 1
+                                                           when a committed scene differs)"""
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 
+# --scenes writes the base scenes only (the screens' templates were finished by hand since: running the whole
+# tool would undo that); --check writes nothing and fails when a committed file differs.
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
 def write(path, doc):
     full = os.path.join(ROOT, path + ".json")
+    data = json.dumps(doc, indent=1) + "\n"
+    if CHECK:
+        try:
+            with open(full) as f:
+                if f.read() == data:
+                    return
+        except OSError:
+            pass
+        STALE.append(path)
+        return
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(data)
 
 
 # ---------------- UI helpers ----------------
@@ -283,23 +303,30 @@ def house(name, pos, yaw, w, h, wall, roof):
         cube("foundation", (0, 0.15, 0), (w + 2, 0.3, w + 2), (0.45, 0.42, 0.38))]}
 
 
-# Eight bases: house count (the price rows: 3, 4, 4, 4, 4, 5, 5, 5), layout, sizes and colours.
-GRASS = (0.36, 0.55, 0.25)  # the green bases stand on the battlefield's grass (tools/make_scenery.py)
+# Each base's world (tools/make_scenery.py writes it): a ground texture, hills and props in its theme. "Grass" is
+# the battlefield's own ground and hills.
+THEMES = ["Grass", "Meadow", "Steppe", "Pinewood", "Desert", "Snow", "Autumn", "Stone"]
+BASE_ROOT = (0, 0, 30)  # where "Base1" stands: the house spots and the props are round it
+WEAPON_AT = (0, 0, -40)  # the weapon display's platform
+HILLS_AT = (0, 0, 25)  # the hill ring round the base
 
 
-def ground_object(ground):
-    if tuple(ground) == GRASS:
-        look = [{"type": "MeshFilter", "mesh": "Meshes/Scenery/Ground"},
-                {"type": "MeshRenderer", "material": "Material/Scenery/Ground", "castShadows": False}]
-    else:
-        look = [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": {"color": list(ground)}}]
+def ground_object(theme):
+    material = "Material/Scenery/Ground" + ("" if theme == "Grass" else theme)
+    look = [{"type": "MeshFilter", "mesh": "Meshes/Scenery/Ground"},
+            {"type": "MeshRenderer", "material": material, "castShadows": False}]
     return {"name": "Ground", "scale": [240, 1, 240], "position": [0, -0.5, 20], "components": look + [{"type": "BoxCollider"}]}
 
 
-def hills(ground):
-    return [{"name": "Hills", "template": "Prefabs/Scenery/Hills", "position": [0, 0, 25]}] if tuple(ground) == GRASS else []
+def world(i):
+    """The hills round the base and its props ("Scenery": decoration only, no collider, no name with "Base")."""
+    theme = THEMES[i]
+    return [{"name": "Hills", "template": "Prefabs/Scenery/Hills" + ("" if theme == "Grass" else theme), "position": list(HILLS_AT)},
+            {"name": "Scenery", "template": "Prefabs/Scenery/Outskirts%d" % (i + 1), "position": list(BASE_ROOT)}]
 
 
+# Eight bases: house count (the price rows: 3, 4, 4, 4, 4, 5, 5, 5), layout, sizes and colours (the ground colour
+# is the tone its theme's ground is painted round).
 BASES = [
     ("line", 3, 6, 6, (0.36, 0.55, 0.25), (0.85, 0.78, 0.62), (0.65, 0.25, 0.2)),
     ("arc", 4, 6, 7, (0.45, 0.52, 0.3), (0.75, 0.72, 0.68), (0.25, 0.35, 0.6)),
@@ -326,7 +353,7 @@ def spots(layout, n):
 
 
 def scene(i):
-    layout, n, w, h, ground, wall, roof = BASES[i]
+    layout, n, w, h, _, wall, roof = BASES[i]
     houses = [house("house%d" % (k + 1), (round(x, 2), 0, round(z, 2)), round(yaw, 1), w, h, wall, roof)
               for k, (x, z, yaw) in enumerate(spots(layout, n))]
     canvas = {"name": "Canvas", "components": [
@@ -349,9 +376,9 @@ def scene(i):
             {"type": "AudioSource", "clip": "Sound/bgm", "loop": True, "playOnAwake": True, "volume": 0.5},
             {"type": "AudioManager"}, {"type": "AnimatorManager"}]},
         canvas,
-        ground_object(ground),
-        {"name": "Base1", "position": [0, 0, 30], "children": houses}] + hills(ground) + [
-        {"name": "WeaponPosition", "position": [0, 0, -40], "rotation": [0, 0, 0]},
+        ground_object(THEMES[i]),
+        {"name": "Base1", "position": list(BASE_ROOT), "children": houses}] + world(i) + [
+        {"name": "WeaponPosition", "position": list(WEAPON_AT), "rotation": [0, 0, 0]},
         {"name": "CameraPoints", "children": [
             {"name": "InitCameraPos", "position": [0, 70 + 4 * i, -25], "rotation": [55, 0, 0]}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 70, -25], "rotation": [55, 0, 0], "components": [
@@ -376,12 +403,17 @@ def platforms():
 
 
 if __name__ == "__main__":
-    tab_bar()
-    base_tab()
-    reward_widget()
-    unlock_panel()
-    chest_popup()
-    price_tag()
+    if "--scenes" not in sys.argv[1:]:
+        tab_bar()
+        base_tab()
+        reward_widget()
+        unlock_panel()
+        chest_popup()
+        price_tag()
     for b in range(8):
         scene(b)
-    platforms()
+    if "--scenes" not in sys.argv[1:]:
+        platforms()
+    if STALE:
+        print("stale (run python3 tools/make_base_scenes.py --scenes): " + ", ".join(STALE))
+        sys.exit(1)
