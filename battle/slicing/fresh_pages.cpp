@@ -18,7 +18,7 @@ namespace {
 
 constexpr uintptr_t kPage = 4096;
 constexpr size_t kHuge = 2 * 1024 * 1024;
-// Below this a list faults its own pages: moving a few pages costs about what faulting them does.
+// Below this a list is left to fault its pages as it writes them: moving or populating a few gains nothing.
 constexpr size_t kSmallest = 16 * kPage;
 
 // Huge pages are given to memory that asks for them ("madvise") or to all ("always").

@@ -106,16 +106,20 @@ namespace {
 class OneProcessor {
 public:
     OneProcessor() {
-        sched_getaffinity(0, sizeof(old_), &old_);
+        const int cpu = sched_getcpu();
+        if (cpu < 0 || sched_getaffinity(0, sizeof(old_), &old_) != 0) return;
         cpu_set_t one;
         CPU_ZERO(&one);
-        CPU_SET(sched_getcpu(), &one);
-        sched_setaffinity(0, sizeof(one), &one);
+        CPU_SET(cpu, &one);
+        pinned_ = sched_setaffinity(0, sizeof(one), &one) == 0;
     }
-    ~OneProcessor() { sched_setaffinity(0, sizeof(old_), &old_); }
+    ~OneProcessor() {
+        if (pinned_) sched_setaffinity(0, sizeof(old_), &old_);
+    }
 
 private:
     cpu_set_t old_{};
+    bool pinned_ = false;
 };
 
 std::string ReadAll(const std::string& path) {
