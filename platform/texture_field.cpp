@@ -8,21 +8,21 @@
 namespace pf {
 
 std::shared_ptr<Texture2D> LoadTexture(const std::string& path) {
+    // Keyed by the file found, so engines on different asset folders never share a picture.
     static std::map<std::string, std::shared_ptr<Texture2D>> cache;
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    const std::string file = Resources::FindFile(path, {".png", ".jpg", ".tga"});
+    if (file.empty()) return nullptr;
+    if (auto it = cache.find(file); it != cache.end()) return it->second;
     std::shared_ptr<Texture2D> t;
-    std::string file = Resources::FindFile(path, {".png", ".jpg", ".tga"});
-    if (!file.empty()) {
-        auto loaded = std::make_shared<Texture2D>();
-        std::string error;
-        if (loaded->LoadImage(file, &error)) {
-            loaded->name = path;
-            t = loaded;
-        } else {
-            LogOnce(error);
-        }
+    auto loaded = std::make_shared<Texture2D>();
+    std::string error;
+    if (loaded->LoadImage(file, &error)) {
+        loaded->name = path;
+        t = loaded;
+    } else {
+        LogOnce(error);
     }
-    cache[path] = t;
+    cache[file] = t;
     return t;
 }
 
