@@ -109,8 +109,7 @@ void RewardCameraCtr::SwitchCamera(const CameraData& data) {
             ShowWeapon(false);
             break;
         case 1:
-            // Nothing to ride (an empty battery, a shell without a mount) waits in step 3 like a shell gone,
-            // so one salvo never overlaps the next.
+            // A shell without a mount waits in step 3 like a shell gone, so one salvo never overlaps the next.
             MoveTrget = data.trget;
             isShake = false;
             break;

@@ -58,10 +58,14 @@ void ShootWeaponManage::OpenFire(Vector3 p) {
     data.trget = ShootInitCamera;
     PostCamera(data);
     if (shootWeapons.empty()) {
-        // No shell to ride: the camera comes back as after a shell, rather than waiting in the salvo pose for ever.
-        data.Stpe = 1;
+        // No shell to ride: the camera looks again and the fire button comes back at once.
+        data.Stpe = 0;
         data.trget = nullptr;
         PostCamera(data);
+        if (ViewEventManage* bus = ViewEventManage::Instance()) {
+            bus->Distribution("StartPower");
+            bus->Distribution("BigShowBtn");
+        }
         return;
     }
     const pf::Handle<ShootWeaponManage> self(this);

@@ -115,9 +115,15 @@ TEST_F(Hud, TwoHeadShotsInOneFrameMakeTwoPopUpsThatEachLastOneAndAHalfSeconds) {
 
 TEST_F(Hud, AFirePressAtTheSkyFiresAtTheBackdropAndWithNothingHitTheButtonStays) {
     std::vector<Vector3> orders;
+    bool shownAtOrder = true;
     ViewEventManage::Instance()->RegisterAs<Vector3>("OpenFire", nullptr, [&](const Vector3& p) { orders.push_back(p); });
+    // The battery's first post answers the order: the button must be hidden by then.
+    ViewEventManage::Instance()->RegisterAs<RewardCameraCtr::CameraData>(
+        "SwitchCamera", nullptr, [&](const RewardCameraCtr::CameraData& d) {
+            if (d.Stpe == 2) shownAtOrder = Find("FireBtn")->activeSelf();
+        });
     auto* ctr = Get<RewardCameraCtr>("Main Camera");
-    Get<ShootWeaponManage>("Battery")->shootWeapons.clear();  // no shells: the camera is back 2 s after an order
+    Get<ShootWeaponManage>("Battery")->shootWeapons.clear();  // no shells: the button is back right after the order
     for (const pf::Vector2 angle : {pf::Vector2(0, -20), pf::Vector2(80, -20), pf::Vector2(-80, -20)}) {
         ctr->Angle = angle;  // looking up over the far and side walls
         Step();
@@ -125,9 +131,9 @@ TEST_F(Hud, AFirePressAtTheSkyFiresAtTheBackdropAndWithNothingHitTheButtonStays)
         Get<RewarView>("HUD")->OpenFire();
         ASSERT_EQ(orders.size(), 1u) << angle.x;
         EXPECT_GT(orders.back().z, 60) << angle.x;  // behind the far wall
-        EXPECT_FALSE(Find("FireBtn")->activeSelf());
+        EXPECT_FALSE(shownAtOrder);  // hidden before the order goes out
         orders.clear();
-        StepSeconds(2.1f);
+        Step();
     }
     // A stage without the backdrop: the press finds no point, sends nothing and the button stays.
     pf::Destroy(Find("Backdrop"));

@@ -210,21 +210,25 @@ TEST_F(Salvo, ABatteryWithOneLauncherFiresItAndTheCameraRidesItsShell) {
     EXPECT_FLOAT_EQ(ctr->transform()->position().y, 2);
 }
 
-TEST_F(Salvo, AnEmptyBatteryBringsTheCameraAndTheFireButtonBackAfterTwoSeconds) {
+TEST_F(Salvo, AnEmptyBatteryBringsTheCameraAndTheFireButtonBackAtOnce) {
     battery->shootWeapons.clear();
     Step();
+    ctr->Angle = pf::Vector2(30, -10);
+    Step();
     Click("FireBtn");
-    EXPECT_EQ(ctr->Stpe, 3);
-    EXPECT_FALSE(Find("FireBtn")->activeSelf());
-    StepSeconds(1.9f);
-    EXPECT_TRUE(resets.empty());
-    StepSeconds(0.2f);
+    // The salvo pose, then straight back to the look the player had; nothing waits in step 3.
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_EQ(switches[0].Stpe, 2);
+    EXPECT_EQ(switches[1].Stpe, 0);
     EXPECT_EQ(ctr->Stpe, 0);
     EXPECT_EQ(resets, (std::vector<std::string>{"StartPower", "BigShowBtn"}));
     EXPECT_EQ(ctr->transform()->position(), ctr->InitPos);
     EXPECT_TRUE(Find("FireBtn")->activeSelf());
     EXPECT_TRUE(Find("Crosshair")->activeSelf());
     EXPECT_TRUE(Find("Gun")->activeSelf());
+    StepSeconds(2.1f);
+    EXPECT_EQ(resets.size(), 2u);  // no late reset follows
+    EXPECT_EQ(ctr->Stpe, 0);
 }
 
 TEST_F(Salvo, ALauncherWithoutAFlyingShellFiresAStillOneThatGoesInTenSeconds) {
