@@ -162,8 +162,9 @@ void BuildViewUI::Start() {
 
     Transform* root = FindRoot(true);
     _buildName = root;
-    BuildNum = root ? static_cast<float>(root->childCount()) : 0.0f;
-    const int houses = static_cast<int>(BuildNum);
+    // Without the base root the house count keeps its default, so the strip never gets a negative width.
+    if (root) BuildNum = static_cast<float>(root->childCount());
+    const int houses = root ? root->childCount() : 0;
     if (houses > 0 && (bd.houseIndex < 0 || bd.houseIndex >= houses)) {
         pf::LogWarning("BuildViewUI: houseIndex " + pf::NumText(bd.houseIndex) + " is outside the base; clamped");
         bd.houseIndex = std::clamp(bd.houseIndex, 0, houses - 1);

@@ -366,3 +366,33 @@ TEST_F(BaseScene, TheFirstVisitGuide) {
     EXPECT_FALSE(Shown("GuideTip"));
     EXPECT_FALSE(Constant::Instance().FirstBuild);
 }
+
+TEST_F(BaseScene, InTheArmouryVariantsTheBaseTabsPictureStillComesFromThePlainTable) {
+    // Base 2: the plain row gives weapon 2, the "BaseA" row the ability 0.
+    Open(4, 10, CamPos::Build, "BaseMap2", [](Constant& c) {
+        c.ABVersion = "BaseA";
+        c.buildData.buildIndex = 1;
+    });
+    Step();
+    const pf::Image* tab = build()->ImgCannon.get();
+    const pf::Image* widget = manager()->rewardUnlockCtr->ImgCannon.get();
+    ASSERT_TRUE(tab && tab->sprite && widget && widget->sprite);
+    EXPECT_EQ(tab->sprite->path, "UI/" + Constant::Instance().weaponData[2].UIResPath);
+    EXPECT_EQ(widget->sprite->path, "UI/ability/special_002");
+}
+
+TEST_F(BaseScene, AWeaponPositionAtTheOriginCountsAsAbsent) {
+    Open(4, 0, CamPos::Start);
+    BuildManager* m = manager();
+    m->InitPosition = {0, 0, 0};
+    m->InitRotation = {0, 90, 0};
+    m->CreateWeapon();
+    const pf::GameObject* p = m->_Platform.get();
+    ASSERT_NE(p, nullptr);
+    const pf::Template* t =
+        pf::Resources::LoadTemplate("Prefabs/" + Constant::Instance().weaponData[0].PlatformResPath);
+    ASSERT_TRUE(t && t->prototype());
+    EXPECT_LT(pf::Vector3::Distance(p->transform()->position(), t->prototype()->transform()->position()), 1e-4f);
+    EXPECT_LT(pf::Vector3::Distance(p->transform()->eulerAngles(), t->prototype()->transform()->eulerAngles()), 1e-3f)
+        << "the template's pose, not the root's angles";
+}

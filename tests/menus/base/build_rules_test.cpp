@@ -242,3 +242,24 @@ TEST_F(BuildRules, AKillBetweenSavePointsLosesTheSpendingAndTheProgressTogether)
     EXPECT_FLOAT_EQ(bd().buildNeedCurrency, 65) << "and nothing built";
     EXPECT_EQ(bd().houseIndex, 0);
 }
+
+TEST_F(BuildRules, TheStripIsSizedByTheHousesAndKeepsOneWithoutABaseRoot) {
+    struct Case {
+        const char* what;
+        const char* root;
+        pf::Vector2 size;
+        int bars;
+    };
+    const Case cases[] = {{"base 1, three houses", "Base1", {149, 30}, 3},
+                          {"no base root in the scene", "Nowhere", {47, 30}, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Open(4, 10, CamPos::Build, "BaseMap1", [&](Constant& c) { c.buildConfigData[0].buildName = k.root; });
+        Step();
+        const pf::Transform* strip = build()->ProList.get();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->gameObject()->GetComponent<pf::RectTransform>()->sizeDelta(), k.size);
+        EXPECT_EQ(strip->childCount(), k.bars);
+        engine.reset();
+    }
+}

@@ -345,3 +345,85 @@ TEST_F(ShopPages, APurchaseIsPaidOnceHoweverFastItIsPressed) {
     ship()->BtnBuyClick(9);
     EXPECT_FLOAT_EQ(prefGold(), 4500);
 }
+
+TEST_F(ShopPages, TheFlashShowsOnceForTwoQuickUpgradesAndADisabledPageKeepsIt) {
+    OpenShop("Base", 1000);
+    Click("Cannon0_Upgrade");
+    EXPECT_TRUE(PartShown("Cannon0", Flash));
+    Seconds(0.5f);
+    Click("Cannon0_Upgrade");
+    EXPECT_EQ(Constant::Instance().ammoDatas[0].PowerLevel, 3);
+    Seconds(0.6f);
+    EXPECT_FALSE(PartShown("Cannon0", Flash)) << "hidden one second after the first upgrade";
+    // Leaving the page within the second cancels the hide; the next visit's refresh hides the flash.
+    Click("Cannon0_Upgrade");
+    ship()->gameObject()->SetActive(false);
+    Seconds(1.5f);
+    EXPECT_TRUE(PartShown("Cannon0", Flash));
+    ship()->gameObject()->SetActive(true);
+    Step();
+    EXPECT_FALSE(PartShown("Cannon0", Flash));
+}
+
+TEST_F(ShopPages, APanelUpgradeLeavingTheGoldShortHidesTheArrowButKeepsTheButtonsLook) {
+    OpenShop("Base", 359);
+    EXPECT_TRUE(PartShown("Cannon0", Upgrade));
+    EXPECT_TRUE(Sub("Cannon0", LevelGroup, 0)->activeSelf());
+    Click("Cannon0");
+    Click("btnUpgrade");
+    EXPECT_FLOAT_EQ(Constant::Instance().CurGoldNum, 189);
+    EXPECT_EQ(UpgradePrice("Cannon0"), "190");
+    EXPECT_EQ(LevelText("Cannon0"), "Lv 2");
+    EXPECT_FALSE(Sub("Cannon0", LevelGroup, 0)->activeSelf());
+    EXPECT_TRUE(PartShown("Cannon0", Upgrade));
+    EXPECT_TRUE(Sub("Cannon0", Upgrade, 0)->activeSelf()) << "the gold look stays";
+    EXPECT_FALSE(Sub("Cannon0", Upgrade, 3)->activeSelf()) << "no video look";
+}
+
+TEST_F(ShopPages, EquippingWithAnEquippedIdInNoRowClearsTheCardAtPositionOne) {
+    OpenShop("BaseA", 500);
+    Constant& c = Constant::Instance();
+    EXPECT_TRUE(PartShown("NewCannon1", Frame));  // weapon 0
+    c.CurUseWeapon = 7;                           // not on the armoury
+    newShip()->SelectWeapon(0);                   // weapon 9
+    EXPECT_FALSE(PartShown("NewCannon1", Frame));
+    EXPECT_FALSE(PartShown("NewCannon1", Equipped));
+    EXPECT_TRUE(PartShown("NewCannon0", Frame));
+    EXPECT_TRUE(PartShown("NewCannon0", Equipped));
+    EXPECT_EQ(c.CurUseWeapon, 9);
+}
+
+TEST_F(ShopPages, AfterTheEighthBaseEveryItemNotOwnedIsLockedAgain) {
+    OpenShop("BaseA", 500, 7);
+    EXPECT_TRUE(PartShown("NewCannon4", Buy));  // weapon 3
+    EXPECT_TRUE(PartShown("Ability2", Buy));
+    EXPECT_FALSE(PartShown("NewCannon6", Buy)) << "the weapon of base 8 is never for sale";
+    Constant::Instance().buildData.buildIndex = 0;
+    newShip()->gameObject()->SetActive(false);
+    newShip()->gameObject()->SetActive(true);
+    Step();
+    for (const char* card : {"NewCannon2", "NewCannon3", "NewCannon4", "NewCannon5", "NewCannon6", "Ability0",
+                             "Ability1", "Ability2"}) {
+        SCOPED_TRACE(card);
+        EXPECT_FALSE(PartShown(card, Buy));
+        EXPECT_TRUE(PartShown(card, Lock));
+    }
+}
+
+TEST_F(ShopPages, TheArmedForcesAtTheirLastLevelShowMaxWhateverTheGold) {
+    OpenShop("BaseB", 100000, 2);
+    Constant& c = Constant::Instance();
+    c.HasArmy = {0};
+    c.CurArmedLevel = 19;
+    newShip()->gameObject()->SetActive(false);
+    newShip()->gameObject()->SetActive(true);
+    Step();
+    Click("Army0_Upgrade");
+    EXPECT_EQ(c.CurArmedLevel, 20);
+    EXPECT_EQ(c.CurTankLevel, 1);
+    EXPECT_EQ(c.CurBomberLevel, 1);
+    EXPECT_EQ(c.ammoDatas[0].PowerLevel, 1);
+    EXPECT_EQ(LevelText("Army0"), "Max");
+    EXPECT_FALSE(PartShown("Army0", Upgrade));
+    EXPECT_FALSE(Sub("Army0", LevelGroup, 0)->activeSelf());
+}
