@@ -4,7 +4,8 @@ of hills beyond it, and the scenery props of assets/Prefabs/Scenery/ (trees, roc
 crates, haystacks, fields, roads) with their meshes and shared materials; and the looks of the levels' own
 houses and cover (assets/Prefabs/Houses/, one a size found in assets/Levels/), drawn inside each house's box;
 and each base scene's world: its ground texture, hills and props in the base's theme ("Outskirts1".."Outskirts8",
-placed by make_base_scenes.py).
+placed by make_base_scenes.py), and the looks of the houses the player builds there (assets/Meshes/Scenery/BaseHouses/,
+built and being built, on one atlas material).
 
 Shapes come from the Part helpers of tools/make_meshes.py, in metres round each prop's pivot on the ground.
 Decoration only: no prop or look has a collider, and the ground keeps its own collider, so the navigation mesh and
