@@ -109,6 +109,9 @@ public:
     void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
     int frameCount() const { return frame_; }
     double realtime() const;
+    // Frames of a given length with simulated real time (headless, or a stepped window): the run is reproducible,
+    // so work handed to another thread must come back on a fixed frame.
+    bool fixedStep() const { return !realClock_; }
     int64_t utcNowMs() const;
     int targetFrameRate = -1;
 

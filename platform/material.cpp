@@ -14,12 +14,26 @@
 
 namespace pf {
 namespace {
-// Materials are shared assets: one per path for the engine's lifetime.
+// Materials are shared assets: one per path for the engine's lifetime, and so are the images they show (the
+// ground and the hills share one), decoded once.
 class MaterialCache : public EngineModule {
 public:
     std::unordered_map<std::string, std::shared_ptr<Material>> byPath;
+    std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;  // by file
 };
 PF_MODULE(MaterialCache, 0);
+
+// The image of a file, shared within the running engine; none when it cannot be read.
+std::shared_ptr<Texture2D> LoadImageFile(const std::string& file) {
+    Engine* e = Engine::current();
+    MaterialCache* cache = e ? e->module<MaterialCache>() : nullptr;
+    if (cache)
+        if (auto it = cache->textures.find(file); it != cache->textures.end()) return it->second;
+    auto tex = std::make_shared<Texture2D>();
+    if (!tex->LoadImage(file)) return nullptr;
+    if (cache) cache->textures[file] = tex;
+    return tex;
+}
 
 struct NoObjects : LoadContext {
     GameObject* ResolveObject(const std::string&) override { return nullptr; }
@@ -97,8 +111,7 @@ bool Material::FromJsonText(const std::string& text, Material& out, std::string&
             if (!v.is_string()) { error = "\"mainTexture\" must be a resource path"; return false; }
             std::string file = Resources::FindFile(v.get<std::string>(), {".png", ".jpg"});
             if (!file.empty()) {
-                auto tex = std::make_shared<Texture2D>();
-                if (tex->LoadImage(file)) out.mainTexture = std::move(tex);
+                if (auto tex = LoadImageFile(file)) out.mainTexture = std::move(tex);
                 else LogError("texture \"" + v.get<std::string>() + "\" cannot be read");
             }
         } else {

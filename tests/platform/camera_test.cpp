@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/material.h"
 #include "platform/screen.h"
+#include "platform/texture.h"
 #include "tests/support/temp_dir.h"
 
 using namespace pf;
@@ -150,6 +151,22 @@ TEST_F(CameraTest, PostPassesAreRecordedAndMaterialsAreSharedAssets) {
     EXPECT_TRUE(c->RemovePostPass(m.get()));
     EXPECT_FALSE(c->RemovePostPass(m.get()));
     EXPECT_TRUE(c->postPasses().empty());
+}
+
+// Two materials showing one image (the ground and the hills) decode it once and share it.
+TEST_F(CameraTest, MaterialsNamingOneImageShareItsTexture) {
+    dir.Write("Textures/.keep", "");
+    Texture2D dot(2, 2);
+    dot.SetPixel(1, 0, Color{1, 0, 0, 1});
+    ASSERT_TRUE(dot.SavePng(dir.path() + "/Textures/Dot.png"));
+    dir.Write("Material/A.json", R"({"mainTexture": "Textures/Dot"})");
+    dir.Write("Material/B.json", R"({"mainTexture": "Textures/Dot", "color": [0, 1, 0, 1]})");
+    auto a = Material::Load("Material/A"), b = Material::Load("Material/B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a->mainTexture, nullptr);
+    EXPECT_EQ(a->mainTexture, b->mainTexture);
+    EXPECT_EQ(a->mainTexture->GetPixel(1, 0), (Color{1, 0, 0, 1}));
 }
 
 TEST_F(CameraTest, AMissingOrBrokenMaterialIsNoneWithOneLogLine) {
