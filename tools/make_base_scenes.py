@@ -63,20 +63,38 @@ def camera_local(yaw, h):
     return [round(ox * math.cos(t) - oz * math.sin(t), 2), oy, round(ox * math.sin(t) + oz * math.cos(t), 2)]
 
 
-def house(name, pos, yaw, w, h, wall, roof):
-    """Child 0 the unfinished form (its first child's first child the marker group: four posts and a marker),
-    child 1 the finished form, then the named points and pieces."""
+# The houses' looks (tools/make_scenery.py draws them, one mesh a form per size, all on one atlas material so the
+# houses of a base draw together).
+HOUSE_MATERIAL = "Material/Scenery/BaseHouse"
+
+
+def house_mesh(w, h):
+    return "Meshes/Scenery/BaseHouses/House%dx%d" % (w, h)
+
+
+def site_mesh(w, h):
+    return "Meshes/Scenery/BaseHouses/Site%dx%d" % (w, h)
+
+
+def shaped(name, mesh):
+    return {"name": name, "components": [{"type": "MeshFilter", "mesh": mesh},
+                                         {"type": "MeshRenderer", "material": HOUSE_MATERIAL}]}
+
+
+def house(name, pos, yaw, w, h):
+    """Child 0 the unfinished form (its first child's first child the marker group: four scaffold posts, which
+    take the highlight, and a marker; beside it the building site), child 1 the finished form, then the named
+    points and pieces."""
     posts = [cube("Post%d" % i, (sx * w / 2, h / 2, sz * w / 2), (0.5, h, 0.5), (0.6, 0.6, 0.65))
              for i, (sx, sz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)])]
     marker = cube("Marker", (0, h + 3, 0), (1.2, 1.2, 1.2), (1, 0.3, 0.2), active=False)
-    finished = [cube("Walls", (0, h / 2, 0), (w, h, w), wall), cube("Roof", (0, h + 0.6, 0), (w + 1, 1.2, w + 1), roof)]
     return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "children": [
         {"name": "Unfinished", "children": [{"name": "Frame", "children": [
-            {"name": "Markers", "children": posts + [marker]}]}]},
-        {"name": "Finished", "active": False, "children": finished},
+            {"name": "Markers", "children": posts + [marker]}, shaped("Site", site_mesh(w, h))]}]},
+        {"name": "Finished", "active": False, "children": [shaped("House", house_mesh(w, h))]},
         {"name": "BuildPrice", "position": [0, h + 5, 0]},
         {"name": "CameraPos", "position": camera_local(yaw, h), "rotation": [42, round(-yaw, 1), 0]},
-        {"name": "Construction", "active": False, "children": [dict(c) for c in finished]},
+        {"name": "Construction", "active": False, "children": [shaped("House", house_mesh(w, h))]},
         cube("foundation", (0, 0.15, 0), (w + 2, 0.3, w + 2), (0.45, 0.42, 0.38))]}
 
 
@@ -102,8 +120,9 @@ def world(i):
             {"name": "Scenery", "template": "Prefabs/Scenery/Outskirts%d" % (i + 1), "position": list(BASE_ROOT)}]
 
 
-# Eight bases: house count (the price rows: 3, 4, 4, 4, 4, 5, 5, 5), layout, sizes and colours (the ground colour
-# is the tone its theme's ground is painted round).
+# Eight bases: layout, house count (the price rows: 3, 4, 4, 4, 4, 5, 5, 5), the houses' width and wall height,
+# and colours: ground (the tone its theme's ground is painted round), walls and roofs (tools/make_scenery.py
+# paints the houses with them).
 BASES = [
     ("line", 3, 6, 6, (0.36, 0.55, 0.25), (0.85, 0.78, 0.62), (0.65, 0.25, 0.2)),
     ("arc", 4, 6, 7, (0.45, 0.52, 0.3), (0.75, 0.72, 0.68), (0.25, 0.35, 0.6)),
@@ -130,8 +149,8 @@ def spots(layout, n):
 
 
 def scene(i):
-    layout, n, w, h, _, wall, roof = BASES[i]
-    houses = [house("house%d" % (k + 1), (round(x, 2), 0, round(z, 2)), round(yaw, 1), w, h, wall, roof)
+    layout, n, w, h = BASES[i][:4]
+    houses = [house("house%d" % (k + 1), (round(x, 2), 0, round(z, 2)), round(yaw, 1), w, h)
               for k, (x, z, yaw) in enumerate(spots(layout, n))]
     canvas = {"name": "Canvas", "components": [
         {"type": "RectTransform"}, {"type": "Canvas", "renderMode": "ScreenSpaceOverlay"},

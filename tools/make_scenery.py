@@ -4,7 +4,8 @@ of hills beyond it, and the scenery props of assets/Prefabs/Scenery/ (trees, roc
 crates, haystacks, fields, roads) with their meshes and shared materials; and the looks of the levels' own
 houses and cover (assets/Prefabs/Houses/, one a size found in assets/Levels/), drawn inside each house's box;
 and each base scene's world: its ground texture, hills and props in the base's theme ("Outskirts1".."Outskirts8",
-placed by make_base_scenes.py).
+placed by make_base_scenes.py), and the looks of the houses the player builds there (assets/Meshes/Scenery/BaseHouses/,
+built and being built, on one atlas material).
 
 Shapes come from the Part helpers of tools/make_meshes.py, in metres round each prop's pivot on the ground.
 Decoration only: no prop or look has a collider, and the ground keeps its own collider, so the navigation mesh and
@@ -1369,6 +1370,212 @@ def base_worlds():
                outskirts(base, rng))
 
 
+# ------------------------------------------------------------------ the bases' own houses
+# The houses the player builds in the base scenes: for each base's size a finished house (walls in the base's
+# colour with windows and a door on its front, -z, where the camera looks from; a gable roof in the base's roof
+# colour) and a building site (scaffold ledgers and braces between the four posts the scene places, a timber
+# frame of the first storey, stacks of planks and blocks). Both stand on the house's pivot inside its w x w
+# footprint; every base paints from one atlas, so one material serves every house.
+
+BASE_ATLAS = (256, 128)  # 8 columns of 32 texel swatches: rows of walls, roofs and plinths a base, then trims
+BASE_SWATCH = 32
+BASE_TRIMS = {"glass": (0.2, 0.27, 0.36), "frame": (0.96, 0.96, 0.94), "door": (0.42, 0.27, 0.16),
+              "timber": (0.55, 0.4, 0.24), "plank": (0.8, 0.68, 0.47), "concrete": (0.64, 0.64, 0.62),
+              "ridge": (0.3, 0.3, 0.32), "chimney": (0.58, 0.36, 0.3)}
+
+
+def base_swatch(name, base=0):
+    """The atlas cell of NAME: "wall", "roof" or "plinth" of BASE, or a trim."""
+    if name in BASE_TRIMS:
+        col, row = list(BASE_TRIMS).index(name), 3
+    else:
+        col, row = base, ("wall", "roof", "plinth").index(name)
+    return col, row
+
+
+def base_house_texture():
+    wide, high = BASE_ATLAS
+    rows = [[(0, 0, 0)] * wide for _ in range(high)]
+    cells = {}
+    for b, row in enumerate(BASES):
+        wall, roof = row[5], row[6]
+        cells[base_swatch("wall", b)] = wall
+        cells[base_swatch("roof", b)] = roof
+        cells[base_swatch("plinth", b)] = tuple(v * 0.7 for v in wall)
+    for name, c in BASE_TRIMS.items():
+        cells[base_swatch(name)] = c
+    for (col, row), c in cells.items():
+        for y in range(row * BASE_SWATCH, (row + 1) * BASE_SWATCH):
+            for x in range(col * BASE_SWATCH, (col + 1) * BASE_SWATCH):
+                rows[y][x] = to_bytes(c)
+    png("Textures/BaseHouses", wide, high, rows)
+    write_json(os.path.join(ASSETS, "Material", "Scenery", "BaseHouse.json"),
+               {"_": TOOL, "name": "Scenery/BaseHouse", "color": [1, 1, 1], "mainTexture": "Textures/BaseHouses"})
+
+
+def base_paint(piece, first, name, base=0):
+    col, row = base_swatch(name, base)
+    wide, high = BASE_ATLAS
+    uv = ((col + 0.5) * BASE_SWATCH / wide, 1.0 - (row + 0.5) * BASE_SWATCH / high)
+    for i in range(first, len(piece.uv)):
+        piece.uv[i] = uv
+
+
+def beam(piece, a, b, t):
+    """A square timber T thick from point A to point B, its four sides."""
+    d = [b[i] - a[i] for i in range(3)]
+    ln = math.sqrt(sum(c * c for c in d))
+    d = [c / ln for c in d]
+    up = (1.0, 0.0, 0.0) if abs(d[1]) > 0.9 else (0.0, 1.0, 0.0)
+    u = [d[1] * up[2] - d[2] * up[1], d[2] * up[0] - d[0] * up[2], d[0] * up[1] - d[1] * up[0]]
+    lu = math.sqrt(sum(c * c for c in u))
+    u = [c / lu for c in u]
+    v = [u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]]
+
+    def at(p, su, sv):
+        return tuple(p[i] + (su * u[i] + sv * v[i]) * t / 2 for i in range(3))
+    for axis, other in ((u, v), (v, u)):
+        for s in (-1, 1):
+            n = tuple(s * c for c in axis)
+            if axis is u:
+                ps = [at(a, s, -1), at(b, s, -1), at(b, s, 1), at(a, s, 1)]
+            else:
+                ps = [at(a, -1, s), at(b, -1, s), at(b, 1, s), at(a, 1, s)]
+            piece.quad(ps, n)
+    # no end faces: the posts and the other timbers hide them
+
+
+def base_house(w, h, base):
+    """A w x w house with walls h high under a gable roof along x; its door on the -z front."""
+    house = Piece()
+    half = w / 2
+    for s in (-1, 1):
+        house.quad([(-half, 0, s * half), (half, 0, s * half), (half, h, s * half), (-half, h, s * half)], (0, 0, s))
+        house.quad([(s * half, 0, -half), (s * half, 0, half), (s * half, h, half), (s * half, h, -half)], (s, 0, 0))
+    rise = 0.6 * half
+    for s in (-1, 1):  # the gable ends
+        house.prism([(h, -half), (h, half), (h + rise, 0)], 0, s * half - 0.001, s * half + 0.001)
+    base_paint(house, 0, "wall", base)
+    first = len(house.v)
+    out = 0.06  # a plinth and a cornice proud of the walls
+    for y0, y1 in ((0.0, 0.7), (h - 0.3, h)):
+        for s in (-1, 1):
+            house.quad([(-half - out, y0, s * (half + out)), (half + out, y0, s * (half + out)),
+                        (half + out, y1, s * (half + out)), (-half - out, y1, s * (half + out))], (0, 0, s))
+            house.quad([(s * (half + out), y0, -half - out), (s * (half + out), y0, half + out),
+                        (s * (half + out), y1, half + out), (s * (half + out), y1, -half - out)], (s, 0, 0))
+    base_paint(house, first, "plinth", base)
+    # the roof: two slopes with a thickness, reaching 0.5 m past the walls, under a ridge cap
+    first = len(house.v)
+    o, k, t = 0.5, rise / half, 0.22
+    for s in (-1, 1):
+        house.prism([(h - o * k, s * (half + o)), (h - o * k + t, s * (half + o)), (h + rise + t, 0), (h + rise, 0)],
+                    0, -half - 0.35, half + 0.35)
+    base_paint(house, first, "roof", base)
+    first = len(house.v)
+    house.box((-half - 0.4, h + rise + t - 0.08, -0.2), (half + 0.4, h + rise + t + 0.12, 0.2))
+    base_paint(house, first, "ridge")
+    first = len(house.v)
+    cx, cz = half * 0.5, half * 0.35
+    house.box((cx - 0.35, h + rise * 0.4, cz - 0.35), (cx + 0.35, h + rise + 0.9, cz + 0.35))
+    base_paint(house, first, "chimney")
+    # windows in white frames, a row a storey on every wall; the door in the middle of the front
+    floors = max(1, int(round(h / 3.0)))
+    storey = h / floors
+    count = max(1, int(w / 2.5))
+
+    def pane(along, side, c, hw, y0, y1, lift, name):
+        first = len(house.v)
+        ps = []
+        for a, y in ((c - hw, y0), (c + hw, y0), (c + hw, y1), (c - hw, y1)):
+            ps.append((a, y, side * (half + lift)) if along == 0 else (side * (half + lift), y, a))
+        house.quad(ps, (0, 0, side) if along == 0 else (side, 0, 0))
+        base_paint(house, first, name)
+
+    def sill(along, side, c, hw, y):
+        first = len(house.v)
+        z0, z1 = side * half, side * (half + 0.14)
+        if along == 0:
+            house.quad([(c - hw, y, z0), (c + hw, y, z0), (c + hw, y, z1), (c - hw, y, z1)], (0, 1, 0))
+        else:
+            house.quad([(z0, y, c - hw), (z0, y, c + hw), (z1, y, c + hw), (z1, y, c - hw)], (0, 1, 0))
+        base_paint(house, first, "frame")
+    hw = min(0.55, w / count / 3)
+    for along in (0, 2):
+        for side in (-1, 1):
+            front = along == 0 and side == -1
+            for f in range(floors):
+                y0, y1 = f * storey + 0.9, f * storey + min(2.1, storey - 0.4)
+                for n in range(count):
+                    c = -half + (n + 0.5) * w / count
+                    if front and f == 0 and abs(c) < 0.6 + hw + 0.2:
+                        continue
+                    pane(along, side, c, hw + 0.1, y0 - 0.1, y1 + 0.1, 0.02, "frame")
+                    pane(along, side, c, hw, y0, y1, 0.035, "glass")
+                    sill(along, side, c, hw + 0.14, y0 - 0.1)
+            if front:
+                top = min(2.2, storey - 0.3)
+                pane(along, side, 0.0, 0.68, 0.0, top + 0.1, 0.02, "frame")
+                pane(along, side, 0.0, 0.58, 0.0, top, 0.035, "door")
+    return house
+
+
+def building_site(w, h):
+    """What stands between the scene's four posts while a house is unbuilt: ledgers and braces of a scaffold, a
+    timber frame of the first storey, boards on two lifts, a stack of planks and a pile of blocks."""
+    site = Piece()
+    half = w / 2
+    lifts = [y for y in (2.0 * k for k in range(1, 20)) if y < h - 0.5] + [h - 0.2]
+    for y in lifts:
+        for s in (-1, 1):
+            beam(site, (-half, y, s * half), (half, y, s * half), 0.14)
+            beam(site, (s * half, y, -half), (s * half, y, half), 0.14)
+    top = lifts[-1]
+    for s in (-1, 1):
+        beam(site, (-half, 0.3, s * half), (half, top, s * half), 0.12)
+        beam(site, (s * half, 0.3, half), (s * half, top, -half), 0.12)
+    for y in lifts[:2]:  # boards on the lower lifts, between the posts and the frame
+        for s in (-1, 1):
+            site.box((-half, y + 0.07, s * half - (0.55 if s > 0 else -0.05)),
+                     (half, y + 0.13, s * half + (0.05 if s > 0 else 0.55)))
+    base_paint(site, 0, "timber")
+    first = len(site.v)
+    f = half - 0.75  # the frame of the walls to be
+    storey = min(h, 3.0)
+    for s in (-1, 1):
+        for y in (0.35, storey):
+            beam(site, (-f, y, s * f), (f, y, s * f), 0.2)
+            beam(site, (s * f, y, -f), (s * f, y, f), 0.2)
+    studs = max(2, int(round(2 * f / 1.5)))
+    spots_ = {(round(-f + 2 * f * k / studs, 3), s * f) for k in range(studs + 1) for s in (-1, 1)}
+    for x, z in sorted(spots_ | {(z, x) for x, z in spots_}):
+        if abs(x) < 0.7 and z < 0:  # the doorway
+            continue
+        beam(site, (x, 0.35, z), (x, storey, z), 0.16)
+    for x, z in ((-f, -f), (f, f)):  # the next storey's corners, begun
+        beam(site, (x, storey, z), (x, min(h, 2 * storey) - 0.4, z), 0.16)
+    base_paint(site, first, "timber")
+    first = len(site.v)
+    for layer in range(4):
+        for n in range(3):
+            x0, z0 = -f + 0.5, -f + 0.6 + n * 0.34 + (0.17 if layer % 2 else 0)
+            site.box((x0, 0.3 + layer * 0.1, z0), (x0 + min(2.6, f), 0.38 + layer * 0.1, z0 + 0.3))
+    base_paint(site, first, "plank")
+    first = len(site.v)
+    site.box((f - 1.6, 0.3, f - 1.4), (f - 0.5, 0.9, f - 0.5))
+    site.box((f - 1.4, 0.9, f - 1.2), (f - 0.8, 1.2, f - 0.7))
+    base_paint(site, first, "concrete")
+    return site
+
+
+def base_houses():
+    base_house_texture()
+    for b, row in enumerate(BASES):
+        w, h = row[2], row[3]
+        base_house(w, h, b).write("BaseHouses/House%dx%d" % (w, h))
+        building_site(w, h).write("BaseHouses/Site%dx%d" % (w, h))
+
+
 if __name__ == "__main__":
     grass_texture()
     road_texture()
@@ -1389,6 +1596,7 @@ if __name__ == "__main__":
     house_texture()
     house_looks()
     base_worlds()
+    base_houses()
     if STALE:
         print("stale (run python3 tools/make_scenery.py): " + ", ".join(STALE))
         sys.exit(1)

@@ -66,17 +66,25 @@ TEST_F(UnitLook, ATanksTurretComesRoundToItsTargetAheadOfItsHullAndHomeAfter) {
 
 float FlashOf(const pf::MeshRenderer* r) { return r->propertyBlock().GetFloat("_Flash"); }
 
-// The enemy tanks flash at the muzzle as the player's weapon does: the flash is made where the shell leaves.
-TEST_F(UnitLook, EnemyTanksFlashAtTheMuzzleWhenTheyFire) {
-    for (const char* templ : {"Prefabs/Unit/Tank", "Prefabs/TanqueAbramsMarron", "Prefabs/Unit/Boss"}) {
+// Tanks of either side flash at the muzzle as the player's weapon does: the flash is made where the shell leaves.
+TEST_F(UnitLook, TanksOfEitherSideFlashAtTheMuzzleWhenTheyFire) {
+    struct Case {
+        const char* templ;
+        int side;  // the level root's child that holds it: 0 the player's side, 1 the enemies
+        pf::Vector3 at;
+    };
+    for (const Case& c : {Case{"Prefabs/Unit/Tank", 1, {30, 0, 0}}, Case{"Prefabs/TanqueAbramsMarron", 1, {30, 0, 0}},
+                          Case{"Prefabs/Unit/Boss", 1, {30, 0, 0}}, Case{"Prefabs/Unit/FriendTank", 0, {0, 0, -15}},
+                          Case{"Prefabs/Unit/ArmyTankUnit", 0, {0, 0, -15}}}) {
+        const char* templ = c.templ;
         SCOPED_TRACE(templ);
         pf::EventCapture events;
         LoadEdited("Lv1", 1, [&](pf::Json& s) {
-            pf::Json u = Placed("Gunner", templ, {30, 0, 0});
+            pf::Json u = Placed("Gunner", templ, c.at);
             u["components"] = {{{"type", "NavMeshAgent"}, {"speed", 0}},
                                {{"type", "NpcPath"}, {"isPathfind", false}},
                                {{"type", "EnemyControl"}, {"Hp", 100000}, {"WarningRange", 200}, {"AttackRange", 200}}};
-            Root(s, "Task1")["children"][1]["children"].push_back(u);
+            Root(s, "Task1")["children"][c.side]["children"].push_back(u);
         });
         const pf::Handle<EnemyControl> tank(unit("Gunner"));
         ASSERT_TRUE(tank.alive());
