@@ -39,6 +39,7 @@ out vec2 vUv;
 out float vShade;
 out vec3 vWorld;
 out vec3 vLight;
+flat out float vMirrored;  // a mirroring transform turns the winding, and with it gl_FrontFacing, over
 void main() {
     vec3 p = aPos;
     mat4 model = mat4(1.0);
@@ -57,6 +58,7 @@ void main() {
     vUv = aUv;
     vWorld = (world * vec4(p, 1.0)).xyz;
     vLight = (uLightVp * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+    vMirrored = determinant(mat3(world)) < 0.0 ? 1.0 : 0.0;
 })";
 
 // Sky colour toward a world direction: the horizon's haze blending up into the zenith. The fog blends toward
@@ -77,6 +79,7 @@ in vec2 vUv;
 in float vShade;
 in vec3 vWorld;
 in vec3 vLight;
+flat in float vMirrored;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
@@ -107,7 +110,7 @@ void main() {
     vec3 c = base.rgb * vShade;
     if (uMode != 1) {
         vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
+        if (gl_FrontFacing == (vMirrored > 0.5)) n = -n;  // seen from its back
         float d = max(dot(n, uToLight), 0.0);
         if (d > 0.0) d *= lit();
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);

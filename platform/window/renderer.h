@@ -66,6 +66,7 @@ private:
         uint64_t version = 0;
         std::weak_ptr<Mesh> owner;
         long lastUsed = 0;
+        bool closed = false;  // a solid seen from outside: its back faces need no drawing
     };
     struct GpuTexture {
         GLuint id = 0;
@@ -119,11 +120,14 @@ private:
         Matrix4x4 model;
         Vector3 lo, hi;
         Look look;
-        bool plain;   // no property block: a repeated mesh batched with its like
-        bool casts;   // into the shadow map
+        bool plain;     // no property block: a repeated mesh batched with its like
+        bool casts;     // into the shadow map
         bool inView;
+        bool mirrored;  // its transform turns the winding over
     };
     void DrawMeshes(const Camera& cam, const Matrix4x4& viewProj);
+    // The whole target to the camera's background colour, depth cleared (the viewport does not limit it).
+    void ClearView(const Camera& cam);
     // The sky gradient from the camera's background colour, where no opaque item drew (depth still clear).
     void DrawSky(const Camera& cam, const Matrix4x4& viewProj);
     // Depth of the casters as the sun sees them, over the part of the world the camera shows; casters that
