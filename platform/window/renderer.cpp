@@ -168,14 +168,14 @@ uniform sampler2D uTex;
 out vec4 frag;
 void main() { frag = texture(uTex, vUv) * vColor; })";
 
-// Soft round puffs (smoke, flashes, craters): uv runs -1..1 over the quad.
+// Soft round puffs (smoke, flashes, craters): uv runs -1..1 over the quad. Past the rim the alpha is 0, which
+// both blends leave unchanged: no discard, so the rasteriser may test depth before shading.
 const char* kPuffFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 out vec4 frag;
 void main() {
     float r = length(vUv);
-    if (r > 1.0) discard;
     frag = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.45, 1.0, r)));
 })";
 
