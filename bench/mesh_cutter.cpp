@@ -92,8 +92,9 @@ BENCHMARK(BM_CutSphere)->Arg(1024)->Arg(16384)->Arg(100000)->Unit(benchmark::kMi
 // back at once (no trim threshold, no top pad), so the next sample finds none resident; malloc_trim before each
 // sample empties what is left. Then a new thread, started as SlicingManage::Split starts one, makes the cut. That
 // thread times the cut alone, with the same clock as above (its start-up is in the 16-task wall figure), and counts
-// the page faults it took: about one for each 4 KB of output. The source hull was built beforehand, as a task's
-// is on the main thread.
+// the page faults it took: one for each 4 KB of output the cutter faults in as such, one for each 2 MB page of
+// its pool (FreshPages), which it maps and unmaps within the cut. The source hull was built beforehand, as a
+// task's is on the main thread.
 void BM_CutSphereFreshWorker(benchmark::State& state) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 0);
@@ -128,28 +129,36 @@ void BM_CutSphereFreshWorker(benchmark::State& state) {
 BENCHMARK(BM_CutSphereFreshWorker)->Arg(1024)->Arg(16384)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The system's share of a fresh cut: faulting in as many fresh pages as that cut's output, in one call, with
-// nothing written. No cut on fresh memory can be faster than this on the same machine.
-void BM_FreshPagesOfACut(benchmark::State& state) {
+// nothing written. As 4 KB pages no cut on fresh memory could be faster than this on the same machine; the
+// cutter takes most of its output as 2 MB pages instead (FreshPages), whose share is the second figure.
+void FaultInPagesOfACut(benchmark::State& state, size_t page) {
     const auto mesh = Sphere(static_cast<int>(state.range(0)));
     FastHull hull(mesh), a, b;
     hull.Split(Plane(kNormal, Vector3::zero()), a, b);
     const size_t bytes = OutputBytes(a) + OutputBytes(b);
-    const size_t page = 4096, length = (bytes + page - 1) / page * page;
+    const size_t length = (bytes + page - 1) / page * page;
     for (auto _ : state) {
-        void* const at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // One page more than needed, so the run can start on a page boundary of its size.
+        char* const at = static_cast<char*>(
+            mmap(nullptr, length + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         if (at == MAP_FAILED) {
             state.SkipWithError("mmap failed");
             break;
         }
+        char* const from = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1));
         const auto t0 = std::chrono::steady_clock::now();
-        madvise(at, length, 23);  // MADV_POPULATE_WRITE, as the cutter asks for its output
+        if (page > 4096) madvise(from, length, MADV_HUGEPAGE);
+        madvise(from, length, 23);  // MADV_POPULATE_WRITE, as the cutter asks for its output
         const double seconds = bench::Seconds(t0);
-        munmap(at, length);
+        munmap(at, length + page);
         state.SetIterationTime(seconds);
     }
     state.counters["output_kb"] = static_cast<double>(bytes) / 1024.0;
 }
+void BM_FreshPagesOfACut(benchmark::State& state) { FaultInPagesOfACut(state, 4096); }
+void BM_FreshHugePagesOfACut(benchmark::State& state) { FaultInPagesOfACut(state, 2 * 1024 * 1024); }
 BENCHMARK(BM_FreshPagesOfACut)->Arg(16384)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreshHugePagesOfACut)->Arg(16384)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 std::shared_ptr<Task> ThreePlaneTask(const std::shared_ptr<pf::Mesh>& mesh) {
     return std::make_shared<Task>(mesh, Placement{}, Vector3{0.05f, -0.02f, 0.03f}, 3);

@@ -100,6 +100,9 @@ void BM_DrawLevel3Frame(benchmark::State& state) { DrawLevelFrame(state, "Lv3", 
 void BM_DrawBusiestLevelFrame(benchmark::State& state) { DrawLevelFrame(state, "Lv13", true); }
 BENCHMARK(BM_DrawLevel3Frame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawBusiestLevelFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The base scene with the most props ("BaseMap7": its world of ground, hills and merged props) as it opens.
+void BM_DrawBaseSceneFrame(benchmark::State& state) { DrawLevelFrame(state, "BaseMap7", false); }
+BENCHMARK(BM_DrawBaseSceneFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The instancing test with 1,000 copies (size 100): one instanced draw of them, under the sun. With size 0
 // the same frame without copies, for what the copies themselves cost.

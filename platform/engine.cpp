@@ -282,6 +282,7 @@ void Engine::RunDestroys() {
 
 void Engine::UnloadScene() {
     if (!scene_) return;
+    sceneEnding_ = true;
     for (auto& m : modules_) m->SceneUnloading(*scene_);
     // Every old object goes, with its callbacks, before anything new is made: in order, leaving each dead root
     // in the list and emptying it once (erasing them one by one from the front costs the square of the count).
@@ -309,6 +310,7 @@ void Engine::UnloadScene() {
     graveyard_.clear();
     componentGraveyard_.clear();
     scene_.reset();
+    sceneEnding_ = false;
 }
 
 bool Engine::BuildScene(const std::string& name) {

@@ -80,6 +80,9 @@ public:
     void SetStartupHook(std::function<void()> hook) { startupHook_ = std::move(hook); }
 
     Scene* scene() const { return scene_.get(); }
+    // True while an unload (a scene change or the engine's end) destroys the scene's objects: what they reach
+    // may already be gone.
+    bool sceneEnding() const { return sceneEnding_; }
     const std::string& assetsDir() const { return assetsDir_; }
     const std::string& navCacheDir() const { return navCacheDir_; }
     PrefStore& prefs() { return *prefs_; }
@@ -106,6 +109,9 @@ public:
     void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
     int frameCount() const { return frame_; }
     double realtime() const;
+    // Frames of a given length with simulated real time (headless, or a stepped window): the run is reproducible,
+    // so work handed to another thread must come back on a fixed frame.
+    bool fixedStep() const { return !realClock_; }
     int64_t utcNowMs() const;
     int targetFrameRate = -1;
 
@@ -174,6 +180,7 @@ private:
     int frame_ = 0;
     bool firstLoadDone_ = false;
     bool unloading_ = false;
+    bool sceneEnding_ = false;
     Engine* previous_ = nullptr;
 
     friend class GameObject;

@@ -1,5 +1,6 @@
 #include "platform/numtext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,5 +30,21 @@ std::string NumText(double v) {
 }
 
 std::string NumText(float v) { return NumText(static_cast<double>(v)); }
+
+std::string NumTextFixed(double v, int decimals) {
+    if (!std::isfinite(v)) return NumText(v);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 15), v);
+    std::string s = buf;
+    // A value that rounds to zero prints without its sign.
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+std::string NumTextPadded(int v, int digits) {
+    std::string s = std::to_string(v < 0 ? -static_cast<long long>(v) : static_cast<long long>(v));
+    if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
+    return v < 0 ? "-" + s : s;
+}
 
 }  // namespace pf

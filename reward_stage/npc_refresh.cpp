@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/numtext.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/time.h"
@@ -45,7 +46,7 @@ pf::GameObject* NpcRefresh::Refresh() {
     const pf::Transform* birth = BirthPoint->transform()->GetChild(BirthIndex);
     pf::GameObject* go = pf::Instantiate(Npc, birth->position(), birth->rotation());
     if (!go) return nullptr;
-    go->name = gameObject()->name + "_" + std::to_string(++spawned_);
+    go->name = gameObject()->name + "_" + pf::NumText(++spawned_);
     pf::Events::Emit("rewardSpawn", {{"name", go->name},
                                      {"point", BirthIndex},
                                      {"target", TrgetIndex},

@@ -177,11 +177,11 @@ class Part:
 def main():
     """python3 tools/make_meshes.py [--check]: writes every model, or with --check only says which differ."""
     import make_meshes  # run as a script this file is __main__; the models build with the module's Part
-    from meshes import air, people, props, units, vehicles
+    from meshes import air, people, props, reward_stage, units, vehicles
     check = "--check" in sys.argv[1:]
     if check:
         make_meshes.STALE = []
-    for module in (units, people, vehicles, air, props):
+    for module in (units, people, vehicles, air, props, reward_stage):
         for build in module.MODELS:
             build()
     if check:

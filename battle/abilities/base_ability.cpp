@@ -28,17 +28,6 @@ const char* AbilityName(AbilityType t) {
 
 namespace {
 
-// A scene being torn down destroys the camera and the HUD with the ability: its end runs no step on them.
-bool tearingDown = false;
-
-class StrikeTeardown : public pf::EngineModule {
-public:
-    void SceneUnloading(pf::Scene&) override { tearingDown = true; }
-    void SceneLoaded(pf::Scene&) override { tearingDown = false; }
-    ~StrikeTeardown() override { tearingDown = false; }
-};
-PF_MODULE(StrikeTeardown, 90);
-
 // Row (level - 1) of a level table, the level kept inside the table.
 template <class Row>
 const Row* LevelRow(const std::vector<Row>& rows, int level) {
@@ -56,7 +45,8 @@ BaseAbility* FindAbility(const pf::GameObject* go) {
 }
 
 void BaseAbility::EndStrike() {
-    if (tearingDown) return;
+    // A scene being torn down destroys the camera and the HUD with the ability: its end runs no step on them.
+    if (const pf::Engine* engine = pf::Engine::current(); engine && engine->sceneEnding()) return;
     if (ViewManager* vm = ViewManager::instance.get())
         if (GameViewUI* hud = vm->gameViewUI.get()) {
             hud->StartAbilityCD();

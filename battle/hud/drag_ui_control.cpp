@@ -1,7 +1,6 @@
 #include "battle/hud/drag_ui_control.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "battle/camera/camera_control.h"
 #include "battle/hud/game_view_ui.h"
@@ -153,9 +152,7 @@ void DragUIControl::OnDisable() {
 
 std::string RulerCtr::Label(float y) {
     const float v = std::floor((y + 150.0f) / 12.0f * 0.2f * 10.0f) / 10.0f + 1.0f;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "x%.1f", v);
-    return buf;
+    return "x" + pf::NumTextFixed(v, 1);
 }
 
 void RulerCtr::Start() {

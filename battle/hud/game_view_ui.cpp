@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "battle/camera/camera_control.h"
 #include "battle/hud/boost_offer.h"
@@ -119,12 +118,7 @@ GameViewUI* GameViewUI::InScene() {
 
 std::string GameViewUI::CountDownText(int seconds) {
     // Two digits after the sign, as the count's format pads them.
-    auto d2 = [](int v) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, v < 0 ? "-%02d" : "%02d", v < 0 ? -v : v);
-        return std::string(buf);
-    };
-    return d2(seconds / 60) + ":" + d2(seconds % 60);
+    return pf::NumTextPadded(seconds / 60, 2) + ":" + pf::NumTextPadded(seconds % 60, 2);
 }
 
 bool GameViewUI::OwnsAbility() const {

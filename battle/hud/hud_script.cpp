@@ -90,7 +90,7 @@ public:
             return true;
         }
         if (!Settled()) return false;
-        pf::GameObject* target = pf::GameObject::Find(name_);
+        pf::GameObject* target = Target();
         if (!target) {
             failure = "aim " + name_ + ": no such object";
             return true;
@@ -138,7 +138,19 @@ public:
     }
 
 private:
+    // The first active object of that name. Searching the whole scene every frame costs more than the step
+    // itself: the one found is kept while it stays active under that name in the active scene.
+    pf::GameObject* Target() {
+        pf::GameObject* t = target_.get();
+        if (t && t->alive() && t->activeInHierarchy() && t->name == name_ && t->scene() == pf::SceneManager::GetActiveScene())
+            return t;
+        t = pf::GameObject::Find(name_);
+        target_ = t;
+        return t;
+    }
+
     std::string name_;
+    pf::Handle<pf::GameObject> target_;
     float dx_, dz_;
     double begun_ = -1;  // the command's start
     double start_ = -1;  // the steering's start, once the controls show

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -31,6 +32,7 @@ constexpr float kHouseHeight = 3;
 constexpr float kGroundHalf = 100;  // the skeleton's ground is 200 by 200 around the origin
 const std::string kSceneryPath = "Prefabs/Scenery/";
 const std::string kSceneryRoot = "Scenery";
+const std::string kHouseLooks = "Prefabs/Houses/";  // one look a size, written by tools/make_scenery.py
 constexpr float kSceneryClear = 1.5f;  // how far a prop stays from what the battle uses
 constexpr float kSceneryFlat = 0.6f;   // props no taller than this (roads, fields) may lie under anything
 
@@ -76,8 +78,8 @@ struct Footprint {
     }
 };
 
-// A house or a stretch of cover: a grey box on the ground. Houses of a task root also carve the navigation
-// mesh at run time, since the mesh is baked before the root is switched on.
+// A house or a stretch of cover: a box on the ground, with a look of its size drawn inside it. Houses of a task
+// root also carve the navigation mesh at run time, since the mesh is baked before the root is switched on.
 bool House(const Json& h, bool carve, const std::string& where, Json& out, std::vector<Footprint>& prints,
            std::string& error) {
     if (!KnownKeys(h, {"at", "size", "height", "color"}, where, error)) return false;
@@ -100,14 +102,25 @@ bool House(const Json& h, bool carve, const std::string& where, Json& out, std::
         return false;
     }
     prints.push_back({x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2});
-    const Json color = h.value("color", Json::array({0.58f, 0.58f, 0.6f}));
+    // The look is modelled in metres from the box's foot, its long side along x: its scale undoes the box's,
+    // so windows and bricks keep their size whatever the house's, and a box along z turns it a quarter.
+    const bool turned = sz > sx;
+    const float along = turned ? sz : sx, across = turned ? sx : sz;
+    Json look = {{"name", "Look"},
+                 {"template", kHouseLooks + pf::NumText(along) + "x" + pf::NumText(across) + "x" + pf::NumText(height)},
+                 {"position", {0, -0.5f, 0}},
+                 {"scale", {1 / along, 1 / height, 1 / across}}};
+    if (turned) look["rotation"] = {0, 90, 0};
+    if (h.contains("color")) {
+        if (!Numbers(h["color"], 3, 4, where + " color", error)) return false;
+        look["children"] = {{{"name", "Body"},
+                             {"components", {{{"type", "MeshRenderer"}, {"material", {{"color", h["color"]}}}}}}}};
+    }
     out = {{"name", "House"},
            {"position", {x, height / 2, z}},
            {"scale", {sx, height, sz}},
-           {"components",
-            {{{"type", "MeshFilter"}, {"mesh", "Cube"}},
-             {{"type", "MeshRenderer"}, {"material", {{"color", color}}}},
-             {{"type", "BoxCollider"}, {"navBlocker", true}}}}};
+           {"components", {{{"type", "BoxCollider"}, {"navBlocker", true}}}},
+           {"children", {look}}};
     if (carve)
         out["components"].push_back({{"type", "NavMeshObstacle"}, {"carving", true}, {"size", {1, 1, 1}}});
     return true;
@@ -676,6 +689,20 @@ bool ExpandLevel(const Json& skeleton, const Json& desc, const std::string& leve
 }
 
 bool CheckLevel(const std::string& assetsDir, const Json& scene, const std::string& level, std::string& error) {
+    // A house of a size no look was made for: say how to make it, not just that a template is missing.
+    std::string missing;
+    std::function<void(const Json&)> looks = [&](const Json& o) {
+        const std::string t = o.value("template", "");
+        if (missing.empty() && t.rfind(kHouseLooks, 0) == 0 && !std::filesystem::exists(assetsDir + "/" + t + ".json"))
+            missing = t;
+        for (const Json& c : o.value("children", Json::array())) looks(c);
+    };
+    for (const Json& o : scene["objects"]) looks(o);
+    if (!missing.empty()) {
+        error = level + ": no look for a house of that size (" + missing +
+                "): run python3 tools/make_scenery.py, which makes one for every house size of the levels";
+        return false;
+    }
     pf::ObjectBuilder builder(assetsDir);
     std::string why;
     auto staged = builder.BuildSceneFromJson(scene, "Scenes/" + level + ".json", why);

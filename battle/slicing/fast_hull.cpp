@@ -1,13 +1,12 @@
 #include "battle/slicing/fast_hull.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <type_traits>
 
+#include "battle/slicing/fresh_pages.h"
 #include "battle/slicing/segment_chain.h"
 #include "battle/slicing/triangulator.h"
 #include "platform/log.h"
@@ -58,32 +57,14 @@ struct FastHull::Cursor {
 
 namespace {
 
-// On fresh memory most of a cut is the system faulting in the pages of its output; one call per list costs less than
-// a trap per page. Best effort: where the kernel cannot, the pages fault as they are written.
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-template <class T>
-void Prefault(const T* from, const T* to) {
-    constexpr uintptr_t page = 4096;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
-    const uintptr_t last = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
-    if (last <= first || last - first < 16 * page) return;
-    // Memory the heap hands back warm is resident already: walking it again would cost more than it saves.
-    unsigned char resident[1] = {0};
-    void* const probe = reinterpret_cast<void*>(last - page);
-    if (::mincore(probe, page, resident) == 0 && (resident[0] & 1)) return;
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-}
-
 // Sized for what the cut writes now, with room kept for what the cap adds after.
 template <class T>
-T* Grow(std::vector<T>& list, size_t extra, size_t later) {
+T* Grow(std::vector<T>& list, size_t extra, size_t later, FreshPages& pages) {
     const size_t at = list.size();
     if (list.capacity() < at + extra + later) {
         std::vector<T> bigger;
         bigger.reserve(at + extra + later);
-        Prefault(bigger.data(), bigger.data() + bigger.capacity());
+        pages.Back(bigger.data(), bigger.data() + bigger.capacity());
         bigger.assign(list.begin(), list.end());
         list.swap(bigger);
     }
@@ -93,14 +74,20 @@ T* Grow(std::vector<T>& list, size_t extra, size_t later) {
 
 // Room for n more values now and later more after, allocated once.
 template <class T>
-void Reserve(std::vector<T>& list, size_t n, size_t later) {
+void Reserve(std::vector<T>& list, size_t n, size_t later, FreshPages& pages) {
     const size_t want = list.size() + n + later;
     if (list.capacity() >= want) return;
     std::vector<T> bigger;
     bigger.reserve(want);
-    Prefault(bigger.data(), bigger.data() + bigger.capacity());
+    pages.Back(bigger.data(), bigger.data() + bigger.capacity());
     bigger.assign(list.begin(), list.end());
     list.swap(bigger);
+}
+
+// The bytes a list takes once it holds n and later more values.
+template <class T>
+size_t Bytes(const std::vector<T>& list, size_t n, size_t later) {
+    return (list.size() + n + later) * sizeof(T);
 }
 
 // Values made on the fly for vector::insert, which then builds each in place once; resize would zero the list
@@ -136,15 +123,15 @@ private:
 
 }  // namespace
 
-FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c) {
+FastHull::Cursor FastHull::Open(FastHull& half, const Counts& c, FreshPages& pages) {
     Cursor cur{};
     cur.next = static_cast<int>(half.vertices.size());
     // Room for the cap too, so filling it never moves what the cut wrote.
-    cur.vertex = Grow(half.vertices, c.vertices, c.cuts);
-    cur.index = Grow(half.indices, c.vertices, 6 * c.cuts);
-    cur.uv = Grow(half.uv, c.uv, c.uv ? c.cuts : 0);
-    cur.normal = Grow(half.normals, c.normals, c.normals ? c.cuts : 0);
-    cur.tangent = Grow(half.tangents, c.tangents, c.tangents ? c.cuts : 0);
+    cur.vertex = Grow(half.vertices, c.vertices, c.cuts, pages);
+    cur.index = Grow(half.indices, c.vertices, 6 * c.cuts, pages);
+    cur.uv = Grow(half.uv, c.uv, c.uv ? c.cuts : 0, pages);
+    cur.normal = Grow(half.normals, c.normals, c.normals ? c.cuts : 0, pages);
+    cur.tangent = Grow(half.tangents, c.tangents, c.tangents ? c.cuts : 0, pages);
     return cur;
 }
 
@@ -196,13 +183,19 @@ void FastHull::SplitWhole(const Plane& plane, const unsigned char* positive, Fas
     struct Base {
         size_t vertex, uv, normal, tangent;
     };
-    auto open = [this, cuts](FastHull& half, size_t n) {
+    auto bytes = [this, cuts](const FastHull& half, size_t n) {
+        return Bytes(half.vertices, n, cuts) + Bytes(half.indices, n, 6 * cuts) +
+               (uv.empty() ? 0 : Bytes(half.uv, n, cuts)) + (normals.empty() ? 0 : Bytes(half.normals, n, cuts)) +
+               (tangents.empty() ? 0 : Bytes(half.tangents, n, cuts));
+    };
+    FreshPages pages(bytes(a, countA) + bytes(b, countB));
+    auto open = [this, cuts, &pages](FastHull& half, size_t n) {
         const Base base{half.vertices.size(), half.uv.size(), half.normals.size(), half.tangents.size()};
-        Reserve(half.vertices, n, cuts);
-        Reserve(half.indices, n, 6 * cuts);
-        if (!uv.empty()) Reserve(half.uv, n, cuts);
-        if (!normals.empty()) Reserve(half.normals, n, cuts);
-        if (!tangents.empty()) Reserve(half.tangents, n, cuts);
+        Reserve(half.vertices, n, cuts, pages);
+        Reserve(half.indices, n, 6 * cuts, pages);
+        if (!uv.empty()) Reserve(half.uv, n, cuts, pages);
+        if (!normals.empty()) Reserve(half.normals, n, cuts, pages);
+        if (!tangents.empty()) Reserve(half.tangents, n, cuts, pages);
         return base;
     };
     const Base baseA = open(a, countA), baseB = open(b, countB);
@@ -338,7 +331,13 @@ void FastHull::SplitRagged(const Plane& plane, const unsigned char* positive, Fa
     }
 
     edge.reserve(2 * countA.cuts);
-    Cursor ca = Open(a, countA), cb = Open(b, countB);
+    auto bytes = [](const FastHull& half, const Counts& c) {
+        return Bytes(half.vertices, c.vertices, c.cuts) + Bytes(half.indices, c.vertices, 6 * c.cuts) +
+               Bytes(half.uv, c.uv, c.uv ? c.cuts : 0) + Bytes(half.normals, c.normals, c.normals ? c.cuts : 0) +
+               Bytes(half.tangents, c.tangents, c.tangents ? c.cuts : 0);
+    };
+    FreshPages pages(bytes(a, countA) + bytes(b, countB));
+    Cursor ca = Open(a, countA, pages), cb = Open(b, countB, pages);
     for (size_t t = 0; t < triangleEnd; t += 3) {
         const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
         if (!valid(i0, i1, i2)) continue;

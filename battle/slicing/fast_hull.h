@@ -8,6 +8,8 @@
 
 namespace Slicing {
 
+class FreshPages;
+
 class FastHull : public HullBase {
 public:
     pf::Vector3 Bounds{-1, -1, -1};  // size of the bounding box; negative until computed
@@ -38,7 +40,7 @@ private:
     void SplitRagged(const Plane& plane, const unsigned char* positive, FastHull& a, FastHull& b);
     CutPoints Cutting(const Plane& plane, int c0, int c1, int c2) const;
     void AddCutSegment(const CutPoints& at, bool lonePositive);
-    static Cursor Open(FastHull& half, const Counts& counts);
+    static Cursor Open(FastHull& half, const Counts& counts, FreshPages& pages);
     void CopyTriangle(Cursor& target, int i0, int i1, int i2) const;
     void SplitTriangle(const Plane& plane, bool lonePositive, Cursor& top, Cursor& other, int c0, int c1, int c2);
     void FillCut(FastHull& a, FastHull& b, pf::Vector3 normal);

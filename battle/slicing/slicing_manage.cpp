@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace Slicing {
@@ -23,6 +24,8 @@ SlicingManage& SlicingManage::Instance() {
 void SlicingManage::Split(std::shared_ptr<Task> task) {
     if (!task) return;
     task->started_ = true;
+    const pf::Engine* engine = pf::Engine::current();
+    task->held_ = engine && engine->fixedStep();
     try {
         // The worker co-owns its task: readers may drop theirs, and scenes may end, while it runs.
         std::thread([task] { Work(task); }).detach();
@@ -42,6 +45,7 @@ void SlicingManage::Work(const std::shared_ptr<Task>& task) {
         pf::LogError("Mesh cutter: cut failed");
     }
     task->finished_.store(true, std::memory_order_release);
+    task->finished_.notify_all();
 }
 
 void SlicingManage::Run(Task& task) {
@@ -76,6 +80,15 @@ std::vector<SlicingManage::Finished> SlicingManage::Poll() {
     std::vector<Finished> finished;
     for (auto it = tasks.begin(); it != tasks.end();) {
         Task& task = **it;
+        if (task.held_ && !task.abandoned_) {
+            if (!task.polled_) {
+                task.polled_ = true;  // started this frame: it comes back at the next poll
+                ++it;
+                continue;
+            }
+            task.finished_.wait(false, std::memory_order_acquire);
+            task.held_ = false;
+        }
         if (!task.finished_.load(std::memory_order_acquire)) {
             ++it;
             continue;

@@ -35,8 +35,9 @@ public:
     // Some vertex lies strictly closer than range to point.
     static bool Check(const FastHull& hull, pf::Vector3 point, float range);
 
-    // The cut has finished and its fragments may be read (acquire).
-    bool Ready() const { return IsComplete.load(std::memory_order_acquire); }
+    // The cut has finished and its fragments may be read (acquire). Under a fixed time step a started task reads
+    // as finished only once the manager has handed it back, so the frame it shows up in never depends on timing.
+    bool Ready() const { return IsComplete.load(std::memory_order_acquire) && !held_; }
     // The mesh data of MakeFragmentObjects: one engine mesh per fragment, in order, built on first request.
     // Main thread only, and only once Ready(); empty before.
     std::vector<std::shared_ptr<pf::Mesh>> FragmentMeshes();
@@ -51,6 +52,8 @@ private:
     std::atomic<bool> finished_{false};  // the worker has ended, with or without a result
     bool started_ = false;               // main thread only
     bool abandoned_ = false;             // main thread only
+    bool held_ = false;                  // main thread only: started in a fixed-step run, not handed back yet
+    bool polled_ = false;                // main thread only: a Poll has passed since it started
 };
 
 }  // namespace Slicing

@@ -1,7 +1,7 @@
 #include "battle/weapon/control_instruction.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "battle/hud/game_view_ui.h"
@@ -44,10 +44,13 @@ pf::GameObject* Named(const std::string& name) {
 }  // namespace
 
 float MarkerDelay(const std::string& name) {
-    const char* begin = name.c_str();
-    char* end = nullptr;
-    const float v = std::strtof(begin, &end);
-    if (end == begin || *end != '\0' || !std::isfinite(v)) return 0;
+    // Decimal only, whatever the C locale: "0x2" is a name, not two seconds.
+    const char* begin = name.data();
+    const char* const end = begin + name.size();
+    if (begin != end && *begin == '+') ++begin;
+    float v = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, v, std::chars_format::general);
+    if (ec != std::errc() || stop != end || !std::isfinite(v)) return 0;
     return v;
 }
 

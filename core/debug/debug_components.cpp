@@ -1,7 +1,5 @@
 #include "core/debug/debug_components.h"
 
-#include <cstdio>
-
 #include "platform/log.h"
 #include "platform/numtext.h"
 #include "platform/registry.h"
@@ -35,11 +33,7 @@ void DeltaFPS::Update() {
         ++_Frames;
     }
     if (_Timeleft > 0) return;
-    if (_Frames > 0) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f", _Accum / _Frames);
-        _Fps = buf;
-    }
+    if (_Frames > 0) _Fps = pf::NumTextFixed(_Accum / _Frames, 2);
     if (pf::GameObject* go = TextFps.get())
         if (auto* text = go->GetComponent<pf::Text>())
             text->text = _Fps + "   " + pf::NumText(pf::Application::targetFrameRate());

@@ -111,7 +111,7 @@ void OverViewUI::ShowOverView(bool Type, int indexFail) {
     float bullets = 0, perfect = 0;
     if (ViewManager* v = ViewManager::instance.get())
         if (GameViewUI* hud = v->gameViewUI.get()) bullets = hud->BulletNumber, perfect = hud->jishaNum;
-    const std::string lv = std::to_string(L);
+    const std::string lv = pf::NumText(L);
     ReportManager& report = ReportManager::Instance();
 
     if (Type) {
@@ -200,7 +200,7 @@ void OverViewUI::InitExpUI(int expLvl) {
         const auto& row = c.UpGroupExpData[static_cast<size_t>(std::clamp(expLvl - 1, 0, last))];
         if (auto sprite = pf::Sprite::Load("UI/xunzhang/" + row.uiRespath)) badge->sprite = sprite;
     }
-    SetText(ExpLvlText, std::to_string(expLvl));
+    SetText(ExpLvlText, pf::NumText(expLvl));
     if (pf::Image* bar = proExp.get()) {
         const float t = c.UpGroupExpData[static_cast<size_t>(std::clamp(expLvl, 0, last))].upgradeExp;
         bar->SetFillAmount(expLvl >= rows ? 0.0f : (t > 0 ? c.PastExp / t : 1.0f));
@@ -375,7 +375,7 @@ void OverViewUI::ContinueGame() {
             DataManager::Instance().SaveData();
         }
     }
-    pf::SceneManager::LoadScene("Lv" + std::to_string(n));
+    pf::SceneManager::LoadScene("Lv" + pf::NumText(n));
 }
 
 void OverViewUI::ContinueGameLose() {
@@ -394,5 +394,5 @@ void OverViewUI::ContinueGameLose() {
             DataManager::Instance().SaveData();
         }
     }
-    pf::SceneManager::LoadScene("Lv" + std::to_string(n));
+    pf::SceneManager::LoadScene("Lv" + pf::NumText(n));
 }

@@ -12,6 +12,7 @@
 #include "core/tween_value.h"
 #include "menus/level_loop/roll_item.h"
 #include "menus/menu_events.h"
+#include "platform/numtext.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -108,7 +109,7 @@ void StartRVView::HideHud() {
 void StartRVView::Skill(int Skilltype) {
     // One video at a time; its outcome decides.
     if (videoPending_ || closed_) return;
-    ReportManager::Instance().ReportEvent("RV_startrv_" + std::to_string(Skilltype + 1) + "_click");
+    ReportManager::Instance().ReportEvent("RV_startrv_" + pf::NumText(Skilltype + 1) + "_click");
     videoPending_ = true;
     pf::Handle<StartRVView> me(this);
     KrelmoAdManager::instance().ShowVideo(

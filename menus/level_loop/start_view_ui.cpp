@@ -159,7 +159,7 @@ void StartViewUI::Start() {
     KrelmoAdManager::instance().ShowCrossPromo();
     addExpValue = 0;
     addaction = false;
-    SetText(LevelTxt, "Level " + std::to_string(PlayerPrefs::GetInt("Level", 1)));
+    SetText(LevelTxt, "Level " + pf::NumText(PlayerPrefs::GetInt("Level", 1)));
     const int ranks = static_cast<int>(c.UpGroupExpData.size());
     if (c.CurExp != c.PastExp) {
         if (c.CurExp < c.PastExp) {
@@ -191,7 +191,7 @@ void StartViewUI::InitExpUI(int expLvl) {
     if (rows == 0) return;
     const int last = rows - 1;
     SetSprite(Imgbadge, "UI/xunzhang/" + c.UpGroupExpData[static_cast<size_t>(std::clamp(expLvl - 1, 0, last))].uiRespath);
-    SetText(ExpLvlText, std::to_string(expLvl));
+    SetText(ExpLvlText, pf::NumText(expLvl));
     if (pf::Image* bar = proExp.get()) {
         const float t = c.UpGroupExpData[static_cast<size_t>(std::clamp(expLvl, 0, last))].upgradeExp;
         bar->SetFillAmount(expLvl >= rows ? 0.0f : (t > 0 ? c.PastExp / t : 1.0f));
@@ -244,7 +244,7 @@ void StartViewUI::InitTextUI() {
         SetText(powerLvl, "Max");
         return;
     }
-    SetText(powerLvl, "Lv " + std::to_string(w.power()));
+    SetText(powerLvl, "Lv " + pf::NumText(w.power()));
     const float price = w.price();
     SetText(powerMoneyTxt, pf::NumText(price));
     if (c.CurGoldNum >= price) {
@@ -340,7 +340,7 @@ void StartViewUI::LevelWeapon(const std::vector<BulletAdditionData>& S) {
             Show(s->tx_update, false);
         });
     }
-    ReportManager::Instance().ReportEvent("LevelUpPowerLv" + std::to_string(a.PowerLevel));
+    ReportManager::Instance().ReportEvent("LevelUpPowerLv" + pf::NumText(a.PowerLevel));
 }
 
 void StartViewUI::StopEffectHide() {
@@ -429,7 +429,7 @@ void StartViewUI::NextLevel() {
             c.CurLevel = n;
         }
     }
-    SetText(LevelTxt, "Level " + std::to_string(c.CurLevel));
+    SetText(LevelTxt, "Level " + pf::NumText(c.CurLevel));
     DataManager::Instance().SaveData();
 }
 

@@ -12,6 +12,7 @@
 #include "menus/shop/shop_links.h"
 #include "menus/shop/shop_rules.h"
 #include "menus/shop/upgrade_view_ui.h"
+#include "platform/numtext.h"
 #include "platform/resources.h"
 
 namespace shop {
@@ -140,7 +141,7 @@ void CardSection::Build(pf::Transform* parent, const std::string& cardTemplate) 
     for (int row = 0; row < rows(); ++row) {
         pf::GameObject* go = pf::Instantiate(t, parent);
         // Names a script can click: "Cannon3", "Cannon3_Upgrade", "Cannon3_Buy".
-        const std::string name = CardName(section_) + std::to_string(row);
+        const std::string name = CardName(section_) + pf::NumText(row);
         go->name = name;
         const Card card(go);
         if (pf::GameObject* b = card.part(Card::Upgrade)) b->name = name + "_Upgrade";
@@ -266,7 +267,7 @@ void CardSection::ShowFlash(int row) {
     if (!flash || flash->activeSelf() || !owner) return;
     flash->SetActive(true);
     pf::Handle<pf::GameObject> f(flash);
-    StaticUtils::DelayToDo(owner, 1.0f, [f] {
+    StaticUtils::DelayToDo(owner.get(), 1.0f, [f] {
         if (pf::GameObject* g = f.get()) g->SetActive(false);
     });
 }
@@ -312,7 +313,7 @@ void CardSection::ChangeLevel(int row) {
     const Level l = LevelOf(row);
     if (!card.object() || !l.ok) return;
     card.SetUpgradePrice(l.price);
-    card.SetLevelText("Lv " + std::to_string(l.level));
+    card.SetLevelText("Lv " + pf::NumText(l.level));
     if (l.top) {
         card.SetLevelText("Max");
         card.Show(Card::Upgrade, false);

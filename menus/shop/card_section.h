@@ -57,7 +57,7 @@ public:
     void RefreshAllLevel();
 
     // Set by the screen: the owner of the flash's delayed hide and the gold label's writer.
-    pf::Component* owner = nullptr;
+    pf::Handle<pf::Component> owner;
     std::function<void()> changeInfo;
     bool videoPending() const { return videoPending_; }
 

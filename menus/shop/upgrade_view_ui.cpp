@@ -273,7 +273,7 @@ void UpgradeViewUI::ChangeInfo() {
     const int P = A.PowerLevel;
     const float speed = Constant::Instance().AmmoSpeed;
     OwnedLook();
-    SetText(txtLevel, "LEVEL " + std::to_string(P));
+    SetText(txtLevel, "LEVEL " + pf::NumText(P));
     // Damage, with the upgrade button.
     const float dmg = it.D * (1 + S.Step(P).bulletPowerAddValue);
     SetNum(txtUp_Damage, dmg);
@@ -325,7 +325,7 @@ void UpgradeViewUI::NewChangeInfo() {
         Show(ImgSpeed, false);
         Show(ImgAmmo, false);
     }
-    SetText(txtLevel, "LEVEL " + std::to_string(L));
+    SetText(txtLevel, "LEVEL " + pf::NumText(L));
     SetNum(txtUp_Damage, cur);
     SetNum(txtUpEd_Damage, next);
     Fill(damagePro, cur, damageMaxValue);

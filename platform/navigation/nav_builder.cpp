@@ -301,6 +301,91 @@ void NavData::UpdateObstacles() {
         if (dtStatusFailed(cache_->update(0.0f, mesh_, &upToDate))) break;
 }
 
+namespace {
+// The tile cache's own record of a cut, for its bounds and its marking.
+dtTileCacheObstacle Record(const NavCut& c) {
+    dtTileCacheObstacle ob{};
+    if (c.box) {
+        ob.type = DT_OBSTACLE_ORIENTED_BOX;
+        dtVcopy(ob.orientedBox.center, &c.center.x);
+        dtVcopy(ob.orientedBox.halfExtents, &c.half.x);
+        // As the tile cache's addBoxObstacle stores a turn.
+        const float coshalf = std::cos(0.5f * c.yaw), sinhalf = std::sin(-0.5f * c.yaw);
+        ob.orientedBox.rotAux[0] = coshalf * sinhalf;
+        ob.orientedBox.rotAux[1] = coshalf * coshalf - 0.5f;
+    } else {
+        ob.type = DT_OBSTACLE_CYLINDER;
+        dtVcopy(ob.cylinder.pos, &c.center.x);
+        ob.cylinder.radius = c.radius;
+        ob.cylinder.height = c.height;
+    }
+    return ob;
+}
+
+// Marks the obstacle's cells on the layer, as a tile rebuild does.
+void Mark(dtTileCacheLayer& layer, const dtTileCacheParams& p, const dtTileCacheObstacle& ob) {
+    const float* orig = layer.header->bmin;
+    if (ob.type == DT_OBSTACLE_CYLINDER)
+        dtMarkCylinderArea(layer, orig, p.cs, p.ch, ob.cylinder.pos, ob.cylinder.radius, ob.cylinder.height, 0);
+    else if (ob.type == DT_OBSTACLE_BOX)
+        dtMarkBoxArea(layer, orig, p.cs, p.ch, ob.box.bmin, ob.box.bmax, 0);
+    else
+        dtMarkBoxArea(layer, orig, p.cs, p.ch, ob.orientedBox.center, ob.orientedBox.halfExtents,
+                      ob.orientedBox.rotAux, 0);
+}
+}  // namespace
+
+unsigned int NavData::AddObstacle(const NavCut& cut, unsigned int& ref) {
+    dtObstacleRef r = 0;
+    const dtStatus st = cut.box ? cache_->addBoxObstacle(&cut.center.x, &cut.half.x, cut.yaw, &r)
+                                : cache_->addObstacle(&cut.center.x, cut.radius, cut.height, &r);
+    ref = r;
+    return st;
+}
+
+bool NavData::CutsAlike(unsigned int ref, const NavCut& next) {
+    const dtTileCacheObstacle* now = cache_->getObstacleByRef(ref);
+    if (!now || now->state != DT_OBSTACLE_PROCESSED) return false;
+    const dtTileCacheObstacle moved = Record(next);
+    // The tiles the cut touches now and would touch moved (as the cache finds them), and both together.
+    float lo[3], hi[3], mlo[3], mhi[3];
+    cache_->getObstacleBounds(now, lo, hi);
+    cache_->getObstacleBounds(&moved, mlo, mhi);
+    dtCompressedTileRef reach[DT_MAX_TOUCHED_TILES], both[DT_MAX_TOUCHED_TILES * 2];
+    int nreach = 0, n = 0;
+    dtVmin(lo, mlo);
+    dtVmax(hi, mhi);
+    // A cut over more tiles than the cache follows is left to the cache.
+    if (now->ntouched >= DT_MAX_TOUCHED_TILES ||
+        dtStatusFailed(cache_->queryTiles(mlo, mhi, reach, &nreach, DT_MAX_TOUCHED_TILES)) ||
+        nreach >= DT_MAX_TOUCHED_TILES ||
+        dtStatusFailed(cache_->queryTiles(lo, hi, both, &n, DT_MAX_TOUCHED_TILES * 2)) || n >= DT_MAX_TOUCHED_TILES * 2)
+        return false;
+    const dtTileCacheParams& params = *cache_->getParams();
+    std::vector<unsigned char> before, after;
+    for (int i = 0; i < n; ++i) {
+        const dtCompressedTile* tile = cache_->getTileByRef(both[i]);
+        if (!tile) return false;
+        const bool nowTouches = std::find(now->touched, now->touched + now->ntouched, both[i]) != now->touched + now->ntouched;
+        const bool nextTouches = std::find(reach, reach + nreach, both[i]) != reach + nreach;
+        if (!nowTouches && !nextTouches) continue;
+        dtTileCacheLayer* layer = nullptr;
+        alloc_->reset();
+        if (dtStatusFailed(dtDecompressTileCacheLayer(alloc_.get(), compressor_.get(), tile->data, tile->dataSize, &layer)))
+            return false;
+        const size_t cells = static_cast<size_t>(layer->header->width) * layer->header->height;
+        const std::vector<unsigned char> plain(layer->areas, layer->areas + cells);
+        if (nowTouches) Mark(*layer, params, *now);
+        before.assign(layer->areas, layer->areas + cells);
+        std::copy(plain.begin(), plain.end(), layer->areas);
+        if (nextTouches) Mark(*layer, params, moved);
+        after.assign(layer->areas, layer->areas + cells);
+        dtFreeTileCacheLayer(alloc_.get(), layer);
+        if (before != after) return false;
+    }
+    return true;
+}
+
 std::unique_ptr<NavData> NavData::Build(const NavInput& input, const NavBuildSettings& s, std::string& error,
                                         const NavBakeCache* cache) {
     const float cosSlope = std::cos(s.agentSlope * Mathf::Deg2Rad);

@@ -43,6 +43,15 @@ struct NavInput {
     std::vector<Blocker> blockers;   // what lies under and on them is cut out
 };
 
+// The shape an obstacle cuts out of the mesh, as the tile cache keeps it.
+struct NavCut {
+    bool box = true;
+    Vector3 center;      // a box's centre; a cylinder's bottom centre
+    Vector3 half;        // box
+    float yaw = 0.0f;    // box, radians
+    float radius = 0.0f, height = 0.0f;  // cylinder
+};
+
 // The Detour side of a built mesh.
 class NavData {
 public:
@@ -65,6 +74,11 @@ public:
     bool restored() const { return restored_; }
     // Brings the mesh up to date with added or removed obstacles.
     void UpdateObstacles();
+    // Adds a carving obstacle; the next UpdateObstacles cuts it. A Detour status.
+    unsigned int AddObstacle(const NavCut& cut, unsigned int& ref);
+    // True when the carved obstacle moved to `next` would leave every cell of every tile either touches cut
+    // as it is now: the rebuilt tiles would come out the same, so they need not be rebuilt.
+    bool CutsAlike(unsigned int ref, const NavCut& next);
 
 private:
     NavData() = default;

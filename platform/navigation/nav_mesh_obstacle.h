@@ -1,6 +1,6 @@
 // An obstacle that cuts its shape (widened by the agents' radius) out of the navigation mesh while it is
 // enabled, active and `carving`. A box turns with its object's yaw; a capsule is an upright cylinder.
-// Moving it re-cuts the mesh. Obstacles that do not carve have no effect.
+// Moving it re-cuts the mesh, only where the cut changes. Obstacles that do not carve have no effect.
 #pragma once
 
 #include "platform/object.h"

@@ -3,10 +3,12 @@
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/DetourPathQueue.h>
 #include <recastnavigation/DetourTileCache.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/log.h"
@@ -137,21 +139,96 @@ void NavWorld::Bake(Scene* scene) {
     data_ = NavData::Build(input, settings, error, &cache);
     if (!error.empty()) LogError("navigation mesh of \"" + scene->name() + "\" not built: " + error);
     if (!data_) return;
-    crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(kMaxAgents, kMaxAgentRadius, data_->mesh())) {
+    // Detour walks every slot of its crowd each frame: it starts small and doubles when it fills.
+    crowd_ = MakeCrowd(std::clamp(firstCrowd, 1, kMaxAgents), nullptr);
+    if (!crowd_) {
         LogError("navigation crowd could not be made");
-        dtFreeCrowd(crowd_);
-        crowd_ = nullptr;
         return;
     }
-    dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
+    for (auto& a : agents_) a->failedVersion = 0;
+    SyncObstacles();
+}
+
+dtCrowd* NavWorld::MakeCrowd(int capacity, const dtCrowd* from) const {
+    dtCrowd* crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(capacity, kMaxAgentRadius, data_->mesh())) {
+        dtFreeCrowd(crowd);
+        return nullptr;
+    }
+    if (from) {
+        for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
+            crowd->setObstacleAvoidanceParams(i, from->getObstacleAvoidanceParams(i));
+        for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i) *crowd->getEditableFilter(i) = *from->getFilter(i);
+        return crowd;
+    }
+    dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
     p.velBias = 0.5f;
     p.adaptiveDivs = 5;
     p.adaptiveRings = 2;
     p.adaptiveDepth = 1;
-    crowd_->setObstacleAvoidanceParams(0, &p);
-    for (auto& a : agents_) a->failedVersion = 0;
-    SyncObstacles();
+    crowd->setObstacleAvoidanceParams(0, &p);
+    return crowd;
+}
+
+// A crowd twice the size takes every agent at its own index with its whole state, so the agents walk on
+// as they would have in a crowd this big from the start. Only a path being searched is asked for again.
+bool NavWorld::GrowCrowd() {
+    const int size = crowd_->getAgentCount();
+    if (size >= kMaxAgents) return false;
+    dtCrowd* bigger = MakeCrowd(std::min(size * 2, kMaxAgents), crowd_);
+    if (!bigger) return false;
+    dtCrowdAgentParams placeholder{};
+    placeholder.radius = 0.5f;
+    placeholder.height = 2.0f;
+    // Slots are taken lowest first: fill the old ones, then free those that were free.
+    const float origin[3] = {0, 0, 0};
+    for (int i = 0; i < size; ++i)
+        if (bigger->addAgent(origin, &placeholder) != i) {
+            dtFreeCrowd(bigger);
+            return false;
+        }
+    for (int i = 0; i < size; ++i) {
+        const dtCrowdAgent* a = crowd_->getAgent(i);
+        if (!a->active) {
+            bigger->removeAgent(i);
+            continue;
+        }
+        dtCrowdAgent* b = bigger->getEditableAgent(i);
+        b->state = a->state;
+        b->partial = a->partial;
+        const int n = a->corridor.getPathCount();
+        b->corridor.reset(n > 0 ? a->corridor.getFirstPoly() : 0, a->corridor.getPos());
+        b->corridor.setCorridor(a->corridor.getTarget(), a->corridor.getPath(), n);
+        // Plain numbers and references, no owned memory: Detour only hides its copy.
+        std::memcpy(static_cast<void*>(&b->boundary), static_cast<const void*>(&a->boundary), sizeof a->boundary);
+        b->topologyOptTime = a->topologyOptTime;
+        std::copy(a->neis, a->neis + DT_CROWDAGENT_MAX_NEIGHBOURS, b->neis);
+        b->nneis = a->nneis;
+        b->desiredSpeed = a->desiredSpeed;
+        for (int k = 0; k < 3; ++k) {
+            b->npos[k] = a->npos[k];
+            b->disp[k] = a->disp[k];
+            b->dvel[k] = a->dvel[k];
+            b->nvel[k] = a->nvel[k];
+            b->vel[k] = a->vel[k];
+            b->targetPos[k] = a->targetPos[k];
+        }
+        b->params = a->params;
+        std::copy(a->cornerVerts, a->cornerVerts + DT_CROWDAGENT_MAX_CORNERS * 3, b->cornerVerts);
+        std::copy(a->cornerFlags, a->cornerFlags + DT_CROWDAGENT_MAX_CORNERS, b->cornerFlags);
+        std::copy(a->cornerPolys, a->cornerPolys + DT_CROWDAGENT_MAX_CORNERS, b->cornerPolys);
+        b->ncorners = a->ncorners;
+        b->targetState = a->targetState;
+        b->targetRef = a->targetRef;
+        b->targetReplan = a->targetReplan;
+        b->targetReplanTime = a->targetReplanTime;
+        // The old crowd's search is gone with it: queue the request again.
+        b->targetPathqRef = DT_PATHQ_INVALID;
+        if (b->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) b->targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+    }
+    dtFreeCrowd(crowd_);
+    crowd_ = bigger;
+    return true;
 }
 
 bool NavWorld::Nearest(Vector3 p, Vector3 half, unsigned int& ref, Vector3& point, int areaMask) const {
@@ -228,29 +305,32 @@ bool NavWorld::SyncObstacle(ObstacleSlot& s) {
     }
     if (same && (s.ref != 0) == o->carving) return false;
     std::copy(key, key + 12, s.key);
+    NavCut cut;
+    const float r = data_->settings().agentRadius;
+    cut.box = o->shape == NavMeshObstacleShape::Box;
+    if (cut.box) {
+        cut.center = c;
+        cut.half = Vector3(std::fabs(o->size.x * sc.x) * 0.5f + r, std::fabs(o->size.y * sc.y) * 0.5f + 0.5f,
+                           std::fabs(o->size.z * sc.z) * 0.5f + r);
+        cut.yaw = yaw * Mathf::Deg2Rad;
+    } else {
+        cut.height = std::fabs(o->height * sc.y) + 1.0f;
+        cut.center = c - Vector3(0, cut.height * 0.5f, 0);
+        cut.radius = std::fabs(o->radius) * std::max(std::fabs(sc.x), std::fabs(sc.z)) + r;
+    }
+    // A sinking wreck moves every frame but its cut seldom changes: rebuild tiles only for a different cut.
+    if (s.ref && o->carving && IsFinite(c) && data_->CutsAlike(s.ref, cut)) return false;
     dtTileCache* cache = data_->cache();
     if (s.ref) {
         cache->removeObstacle(s.ref);
         s.ref = 0;
     }
     if (!o->carving || !IsFinite(c)) return true;
-    const float r = data_->settings().agentRadius;
-    dtObstacleRef ref = 0;
-    auto add = [&] {
-        if (o->shape == NavMeshObstacleShape::Box) {
-            Vector3 half(std::fabs(o->size.x * sc.x) * 0.5f + r, std::fabs(o->size.y * sc.y) * 0.5f + 0.5f,
-                         std::fabs(o->size.z * sc.z) * 0.5f + r);
-            return cache->addBoxObstacle(&c.x, &half.x, yaw * Mathf::Deg2Rad, &ref);
-        }
-        const float h = std::fabs(o->height * sc.y) + 1.0f;
-        const Vector3 bottom = c - Vector3(0, h * 0.5f, 0);
-        const float rad = std::fabs(o->radius) * std::max(std::fabs(sc.x), std::fabs(sc.z)) + r;
-        return cache->addObstacle(&bottom.x, rad, h, &ref);
-    };
-    dtStatus st = add();
+    unsigned int ref = 0;
+    dtStatus st = data_->AddObstacle(cut, ref);
     if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
         data_->UpdateObstacles();
-        st = add();
+        st = data_->AddObstacle(cut, ref);
     }
     if (dtStatusFailed(st)) LogOnce("NavMeshObstacle on " + Who(o) + ": too many obstacles; not carved");
     s.ref = ref;
@@ -331,7 +411,8 @@ bool NavWorld::Bind(AgentSlot& s, Vector3 navPos, float reach) {
     dtCrowdAgentParams p{};
     p.radius = 0.5f;
     p.height = 2.0f;
-    const int idx = crowd_->addAgent(&pt.x, &p);
+    int idx = crowd_->addAgent(&pt.x, &p);
+    if (idx < 0 && GrowCrowd()) idx = crowd_->addAgent(&pt.x, &p);
     if (idx < 0) {
         LogOnce("NavMeshAgent on " + Who(s.agent) + ": the crowd is full");
         return false;

@@ -54,6 +54,8 @@ public:
 
     // Build settings of the next bake.
     NavBuildSettings settings;
+    // Agents the next bake's crowd holds before it first doubles (up to 512).
+    int firstCrowd = 32;
     void Bake(Scene* scene);
     bool hasMesh() const { return data_ != nullptr; }
     // One crowd update of dt seconds (the frame does it with the scaled delta).
@@ -78,6 +80,9 @@ public:
 
 private:
     void Clear();
+    // A crowd on the mesh; with `from`, its avoidance and filter settings.
+    dtCrowd* MakeCrowd(int capacity, const dtCrowd* from) const;
+    bool GrowCrowd();
     // At the nearest mesh point within reach (widened for big agents).
     bool Bind(AgentSlot& s, Vector3 navPos, float reach = 2.0f);
     void Unbind(AgentSlot& s);

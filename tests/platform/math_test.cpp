@@ -41,6 +41,17 @@ TEST(NumText, WholeAndFractional) {
     EXPECT_EQ(NumText(0.1f), "0.1");
 }
 
+TEST(NumText, FixedDecimalsAndPaddedDigits) {
+    const struct { double v; int decimals; const char* text; } fixed[] = {
+        {1, 1, "1.0"}, {3.4, 1, "3.4"}, {5.96, 1, "6.0"}, {-2.26, 1, "-2.3"}, {-0.04, 1, "0.0"},
+        {1234567.6, 0, "1234568"}, {2.5, 3, "2.500"}};
+    for (const auto& c : fixed) EXPECT_EQ(NumTextFixed(c.v, c.decimals), c.text) << c.v;
+    const struct { int v; int digits; const char* text; } padded[] = {
+        {0, 2, "00"}, {7, 2, "07"}, {10, 2, "10"}, {123, 2, "123"}, {-1, 2, "-01"}, {-600, 2, "-600"},
+        {-2147483647 - 1, 2, "-2147483648"}};
+    for (const auto& c : padded) EXPECT_EQ(NumTextPadded(c.v, c.digits), c.text) << c.v;
+}
+
 TEST(Random, RangesFollowTheEngine) {
     Random::InitState(7);
     EXPECT_EQ(Random::Range(4, 4), 4);

@@ -4,12 +4,16 @@
 #include <cstring>
 #include <functional>
 
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourTileCache.h>
+
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/navigation/nav_builder.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
+#include "platform/navigation/nav_world.h"
 #include "platform/time.h"
 #include "tests/platform/nav_levels.h"
 #include "tests/support/temp_dir.h"
@@ -308,6 +312,131 @@ TEST(NavigationBake, TheSameLevelGivesTheSameMeshEveryRun) {
     const auto first = tiles();
     ASSERT_GT(first.size(), 50u);  // 200 units of 64 cells of 0.3: an 11 x 11 grid of tiles
     for (int run = 0; run < 4; ++run) EXPECT_EQ(tiles(), first) << "run " << run;
+}
+
+// The mesh's polygons as built (their corners, neighbours, flags and areas), without the tile and link
+// references a rebuild renumbers.
+std::vector<float> PolygonsOf(const NavData& data) {
+    std::vector<float> out;
+    const dtNavMesh* mesh = data.mesh();
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* t = mesh->getTile(i);
+        if (!t || !t->header) continue;
+        out.push_back(static_cast<float>(t->header->polyCount));
+        for (int p = 0; p < t->header->polyCount; ++p) {
+            const dtPoly& poly = t->polys[p];
+            out.push_back(poly.flags);
+            out.push_back(poly.getArea());
+            for (int v = 0; v < poly.vertCount; ++v) {
+                out.insert(out.end(), &t->verts[poly.verts[v] * 3], &t->verts[poly.verts[v] * 3] + 3);
+                out.push_back(poly.neis[v]);
+            }
+        }
+    }
+    return out;
+}
+
+// A wreck sinking into the ground moves its cut every frame; the tiles are rebuilt only when the cut changes.
+// Each move is judged against the truth: the mesh of the cut made afresh at the new place.
+TEST(NavigationCut, AMovedCutIsAlikeExactlyWhenAFreshCutGivesTheSameMesh) {
+    NavInput input;
+    const Vector3 quad[4] = {{-30, 0, -30}, {30, 0, -30}, {30, 0, 30}, {-30, 0, 30}};
+    for (int i : {0, 2, 1, 0, 3, 2}) input.walkable.push_back(quad[i]);
+    std::string error;
+    auto data = NavData::Build(input, NavBuildSettings(), error);
+    ASSERT_NE(data, nullptr) << error;
+    const auto uncut = PolygonsOf(*data);
+    auto box = [](Vector3 c, float yaw = 0.0f) {
+        NavCut cut;
+        cut.center = c;
+        cut.half = {2.0f, 1.5f, 2.0f};
+        cut.yaw = yaw;
+        return cut;
+    };
+    NavCut cylinder;
+    cylinder.box = false;
+    cylinder.center = {5, -1, 3};
+    cylinder.radius = 2.0f;
+    cylinder.height = 3.0f;
+    const NavCut start = box({5, 0.9f, 3});
+    struct Case {
+        const char* what;
+        NavCut next;
+        NavCut from;
+    } cases[] = {
+        {"sunk a little", box({5, 0.84f, 3}), start},
+        {"sunk by a metre", box({5, -0.1f, 3}), start},
+        {"sunk below the ground", box({5, -2.0f, 3}), start},
+        {"lifted above the ground", box({5, 3.0f, 3}), start},
+        {"a hundredth of a cell aside", box({5.003f, 0.9f, 3}), start},
+        {"two metres aside", box({7, 0.9f, 3}), start},
+        {"turned", box({5, 0.9f, 3}, 0.6f), start},
+        {"across a tile edge, sunk a little", box({8.4f, 0.84f, 3}), box({8.4f, 0.9f, 3})},
+        {"across a tile edge, moved aside", box({9.4f, 0.9f, 3}), box({8.4f, 0.9f, 3})},
+        {"a cylinder instead", cylinder, start},
+        {"turned, sunk a little", box({5, 0.84f, 3}, 0.6f), box({5, 0.9f, 3}, 0.6f)},
+        {"a cylinder sunk a little", [&] { NavCut c = cylinder; c.center.y -= 0.06f; return c; }(), cylinder},
+    };
+    int alike = 0, unlike = 0;
+    for (const Case& c : cases) {
+        unsigned int ref = 0;
+        ASSERT_FALSE(dtStatusFailed(data->AddObstacle(c.from, ref)));
+        data->UpdateObstacles();
+        const auto before = PolygonsOf(*data);
+        EXPECT_NE(before, uncut);
+        const bool said = data->CutsAlike(ref, c.next);
+        data->cache()->removeObstacle(ref);
+        ASSERT_FALSE(dtStatusFailed(data->AddObstacle(c.next, ref)));
+        data->UpdateObstacles();
+        const bool truth = PolygonsOf(*data) == before;
+        EXPECT_EQ(said, truth) << c.what;
+        (truth ? alike : unlike)++;
+        data->cache()->removeObstacle(ref);
+        data->UpdateObstacles();
+        ASSERT_EQ(PolygonsOf(*data), uncut) << c.what;
+    }
+    // The table holds both answers.
+    EXPECT_GE(alike, 5);
+    EXPECT_GE(unlike, 3);
+}
+
+// The crowd starts small and doubles as agents arrive; each growth hands every agent over whole, so agents
+// joining one by one while others walk round the wall move exactly as in a crowd big enough from the start.
+TEST(NavigationCrowd, GrowingTheCrowdLeavesEveryStepAsInABigCrowd) {
+    testing_support::TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["Field"]})");
+    dir.Write("Scenes/Field.json", kWalledField);
+    auto walk = [&](int firstCrowd) {
+        EngineOptions o;
+        o.assetsDir = dir.path();
+        Engine engine(o);
+        engine.module<NavWorld>()->firstCrowd = firstCrowd;
+        EXPECT_TRUE(engine.LoadSceneNow("Field"));
+        GameObject* first = engine.scene()->FindObject("Walker");
+        std::vector<GameObject*> walkers;
+        std::vector<Vector3> steps;
+        for (int frame = 0; frame < 600; ++frame) {
+            // A new walker every 8 frames, 40 in all, each sent past the wall.
+            if (frame % 8 == 0 && walkers.size() < 40) {
+                const float k = static_cast<float>(walkers.size());
+                GameObject* w = Instantiate(first, Vector3(-15.0f + std::fmod(k, 5.0f) * 2.0f, 0, -12.0f + k * 0.6f),
+                                            Quaternion::identity());
+                engine.Step(1.0f / 60.0f);
+                EXPECT_TRUE(w->GetComponent<NavMeshAgent>()->SetDestination({12.0f, 0, 10.0f - k * 0.5f}));
+                walkers.push_back(w);
+            } else {
+                engine.Step(1.0f / 60.0f);
+            }
+            for (GameObject* w : walkers) steps.push_back(w->transform()->position());
+        }
+        return steps;
+    };
+    const auto big = walk(512);
+    const auto grown = walk(2);
+    ASSERT_EQ(grown.size(), big.size());
+    for (size_t i = 0; i < big.size(); ++i)
+        ASSERT_TRUE(grown[i] == big[i]) << "step " << i << ": " << grown[i].x << ", " << grown[i].z << " against "
+                                         << big[i].x << ", " << big[i].z;
 }
 
 }  // namespace

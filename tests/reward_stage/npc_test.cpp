@@ -142,6 +142,19 @@ TEST_F(Npcs, TwoHitsOf600FlashThenKillAndAThirdIsIgnored) {
     EXPECT_EQ(posts("BloodStripReMove"), 1);
 }
 
+TEST_F(Npcs, EveryDrawnPartOfTheSoldierFlashesOnAHit) {
+    NpcBase* npc = SpawnStanding("Soldier", Vector3(0, 0, -12));
+    Step(2);
+    const auto parts = npc->gameObject()->GetComponentsInChildren<pf::MeshRenderer>();
+    ASSERT_FALSE(parts.empty());  // the bones' looks and the vest, belt, gloves and boots on them
+    npc->ReDamage(600, npc->transform()->position() + Vector3(0, 1.2f, -1));
+    for (pf::MeshRenderer* r : parts) {
+        const ObjFilterGray* g = r->GetComponent<ObjFilterGray>();
+        ASSERT_NE(g, nullptr) << r->gameObject()->name;
+        EXPECT_EQ(r->sharedMaterial(), g->Graymaterial) << r->gameObject()->name;
+    }
+}
+
 TEST_F(Npcs, AHitThatLeavesItAliveFlashesFromOneToThreeAndPutsTheMaterialBack) {
     NpcBase* npc = SpawnStanding("Soldier", Vector3(0, 0, -12));
     Step(2);

@@ -55,6 +55,11 @@ TEST(MeshFiles, UnitTemplatesDrawTheGeneratedModelsSharedBetweenCopies) {
                  {"Prefabs/Unit/ArmyArmedUnit", "Body/TrackL", "Meshes/Army/ArmedWheels"},
                  {"Prefabs/RewardStage/Tank", "Model/Turret/Look", "Meshes/Tank/RewardTurret"},
                  {"Prefabs/RewardStage/Soldier", "Pelvis/Chest/Look", "Meshes/RewardSoldier/Chest"},
+                 {"Prefabs/RewardStage/Soldier", "Pelvis/Chest/Look/Vest", "Meshes/RewardSoldier/Vest"},
+                 {"Prefabs/RewardStage/Soldier", "Pelvis/Chest/HeadBone/Look", "Meshes/RewardSoldier/Head"},
+                 {"Prefabs/RewardStage/Soldier", "Pelvis/Chest/ArmR/Look", "Meshes/RewardSoldier/ArmAim", 1.6f},  // bent to the grip
+                 {"Prefabs/RewardStage/Soldier", "Pelvis/LegL/Look/Boot", "Meshes/RewardSoldier/Boot"},
+                 {"Prefabs/RewardStage/Shell", "Spin/Body", "Meshes/RewardStage/Rocket"},
                  {"Prefabs/TanqueAbramsMarron", "Body", "Meshes/Tank/Hull"},
                  {"Prefabs/TanqueAbramsMarron", "TurretMount/Turret", "Meshes/Tank/Turret"},
                  {"Prefabs/Unit/Carrier", "Hull/Chassis", "Meshes/Carrier/Chassis"},

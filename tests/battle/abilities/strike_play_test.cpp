@@ -74,6 +74,40 @@ TEST_F(VariantPlay, BaseAWonWithTheHelpOfTheBomber) {
     EXPECT_TRUE(back);
 }
 
+// Lv6 in "BaseA" with the fighter and with the missile vehicle called in through the button: each strike ends
+// once, 3 s after its first projectile, whose blast has the level-1 damage and radius of the ability's row.
+TEST_F(VariantPlay, BaseAStrikesOfTheFighterAndTheMissileVehicle) {
+    struct Case {
+        int id;
+        const char* kind;
+        float damage, radius;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        {2, "Fighter", 4000, 2, {"fighterfly", "rocket", "BoomHit"}},
+        {1, "Missile", 2500, 3, {"rocket", "BoomHit"}},
+    };
+    for (const Case& k : cases) {
+        const Played p = Play("Lv6", 6, "BaseA", "at 0.5 ability 30\n", 40, [&](Constant& c) {
+            c.HasAbility = {k.id};
+            c.CurUseAbility = k.id;
+        });
+        ASSERT_TRUE(p.failure.empty()) << k.kind << ": " << p.failure;
+        const auto called = p.of("strike", "state", "called");
+        const auto arrived = p.of("strike", "state", "arrived");
+        const auto ended = p.of("strike", "state", "ended");
+        ASSERT_EQ(called.size(), 1u) << k.kind;
+        EXPECT_EQ(called[0]["kind"], k.kind);
+        ASSERT_EQ(arrived.size(), 1u) << k.kind;
+        ASSERT_EQ(ended.size(), 1u) << k.kind;
+        EXPECT_NEAR(ended[0]["t"].get<float>() - arrived[0]["t"].get<float>(), 3, 0.05f) << k.kind;
+        bool blast = false;
+        for (const Json& e : p.of("explosion"))
+            blast |= e["radius"].get<float>() == k.radius && e["damage"].get<float>() == k.damage;
+        EXPECT_TRUE(blast) << k.kind;
+        for (const std::string& clip : k.sounds) EXPECT_GE(p.of("sound", "clip", clip).size(), 1u) << k.kind << " " << clip;
+    }
+}
+
 // Lv12 in "BaseB": the tank army lands in front at the start of play and wins the level without a single shell.
 TEST_F(VariantPlay, BaseBWonByTheArmy) {
     const Played p = Play("Lv12", 12, "BaseB", "", 150, [](Constant& c) {

@@ -2,6 +2,7 @@
 // their timings, the fighter's second target, the level scaling and the damage of their projectiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/abilities/ability_kinds.h"
@@ -290,6 +291,69 @@ TEST_F(Strike, AScatteredBombStillHitsTheTargetDirectlyAndItsBlastSparesTheTarge
     EXPECT_FALSE(bomb->activeSelf());
     Step(static_cast<int>(6.1f / kDt));
     EXPECT_FALSE(alive);
+}
+
+// A vehicle's rocket aimed 30 units away flies an arc whose top is 20 above the aim point, or the launch
+// height when that is higher; it explodes on reaching the aim point's height.
+TEST_F(Strike, ABallisticRocketTopsOutTwentyAboveItsAimPointOrAtItsLaunchHeight) {
+    struct Case {
+        const char* what;
+        Vector3 from, aim;
+        float top;
+    } cases[] = {
+        {"low launch", {-80, 2, -40}, {-80, 0, -10}, 20},
+        {"high launch", {-80, 30, -40}, {-80, 0, -10}, 30},
+    };
+    for (const Case& k : cases) {
+        LoadLv1();
+        const pf::Template* t = pf::Resources::LoadTemplate("Prefabs/Shell/Ability_Rocket");
+        ASSERT_TRUE(t);
+        pf::GameObject* rocket = pf::Instantiate(t, k.from, pf::Quaternion::identity());
+        BulletCtr* b = rocket->GetComponentInChildren<BulletCtr>(true);
+        ASSERT_TRUE(b);
+        b->SetBullet(k.aim, nullptr, 3, 10, AbilityType::Missile, {});
+        float top = k.from.y;
+        Vector3 last = k.from;
+        ASSERT_TRUE(StepUntil([&] {
+            if (!b->exploded()) {
+                last = rocket->transform()->position();
+                top = std::max(top, last.y);
+            }
+            return b->exploded();
+        }, 10)) << k.what;
+        // The step of the flight adds g dt^2 where a true arc adds half of it: the top falls short by v dt / 2.
+        EXPECT_NEAR(top, k.top, 0.25f) << k.what;
+        EXPECT_NEAR(last.x, k.aim.x, 1e-3f) << k.what;
+        EXPECT_NEAR(last.z, k.aim.z, 0.6f) << k.what;
+    }
+}
+
+// The fighter's two missiles: with its two rails, the pair of aims is swapped when the straight pairing is the
+// shorter one, so each rail fires at the target farther from it.
+TEST_F(Strike, TheFightersRailsTakeTheCrossedPairingOfItsTwoTargets) {
+    LoadLv1([&](Json& s) {
+        Unit(s, "Soldier_1")["position"] = {12, 0, 25};
+        Unit(s, "Soldier_2")["position"] = {-40, 0, 25};
+    });
+    BaseAbility* a = Call(kFighter, "Tank_1");
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(StepUntil([&] { return a->bulletList.size() == 2; }));
+    ASSERT_EQ(a->bulletPosList.size(), 2u);
+    const Vector3 p0 = a->bulletPosList[0]->position(), p1 = a->bulletPosList[1]->position();
+    const BulletCtr* m0 = a->bulletList[0]->GetComponent<BulletCtr>();
+    const BulletCtr* m1 = a->bulletList[1]->GetComponent<BulletCtr>();
+    ASSERT_TRUE(m0 && m1);
+    const Vector3 tank{0, 0, 25}, soldier{12, 0, 25};
+    // Rail 0 aims exactly; rail 1 within 3 units of its own target.
+    const bool swapped = Vector3::Distance(m0->targetPos, soldier) < 0.05f;
+    EXPECT_TRUE(swapped || Vector3::Distance(m0->targetPos, tank) < 0.05f);
+    const Vector3 other = swapped ? tank : soldier;
+    EXPECT_LE(std::fabs(m1->targetPos.x - other.x), 3.0f);
+    EXPECT_LE(std::fabs(m1->targetPos.z - other.z), 3.0f);
+    const Vector3 first = swapped ? soldier : tank;
+    EXPECT_GE(Vector3::Distance(first, p0) + Vector3::Distance(other, p1),
+              Vector3::Distance(first, p1) + Vector3::Distance(other, p0) - 1e-3f)
+        << "rail 0 at " << p0.x << ", rail 1 at " << p1.x;
 }
 
 TEST_F(Strike, ABodyContactExplodesOnceAndHurtsWhoeverItTouches) {

@@ -119,6 +119,50 @@ TEST(CameraPathEvents, BeforeAfterAndSelfTurn) {
     EXPECT_FALSE(path->IsRun) << "an empty path stops its player";
 }
 
+// How moves turn the camera: facing the travel, it blends toward the direction of travel by 10 x dt; without,
+// it blends from its rotation at the step's start to the step's Rotation by the share of the way done before
+// the frame's move; an orbit that keeps facing its pivot blends toward it by 10 x dt too.
+TEST(CameraPathEvents, MovesAndOrbitsTurnTheCameraAsTheyGo) {
+    testing_support::TempDir dir;
+    dir.Write("Scenes/P.json", R"({"objects": [
+        {"name": "Facing", "components": [{"type": "CameraAnimationManagement", "cameraActions": [
+            {"motion": "Move", "TrgetPoint": [10, 0, 0], "Speed": 10}]}]}]})");
+    dir.Write("Scenes/Q.json", R"({"objects": [
+        {"name": "Blend", "components": [{"type": "CameraAnimationManagement", "cameraActions": [
+            {"motion": "Move", "TrgetPoint": [0, 0, 10], "Speed": 10, "IsLookAt": false,
+             "Rotation": [0, 90, 0]}]}]}]})");
+    dir.Write("Scenes/R.json", R"({"objects": [
+        {"name": "Orbit", "position": [10, 0, 0], "components": [{"type": "CameraAnimationManagement",
+         "cameraActions": [{"motion": "Rotate", "TrgetPoint": [0, 0, 0], "Speed": 90, "ExecuteTime": 1}]}]}]})");
+    pf::EngineOptions o;
+    o.assetsDir = dir.path();
+    struct Case {
+        const char* scene;
+        const char* object;
+        std::vector<float> frames;
+        std::vector<float> yaw;  // after each frame
+    } cases[] = {
+        {"P", "Facing", {0.05f}, {45}},            // half-way from facing +z toward +x
+        {"Q", "Blend", {0.5f, 0.25f}, {0, 45}},    // none of the way done before the first move, half before the second
+        // Turned 4.5 degrees about the pivot first, so the pivot lies at yaw -85.5; half-way toward it.
+        {"R", "Orbit", {0.05f}, {-85.5f * 0.5f}},
+    };
+    for (const Case& k : cases) {
+        pf::Engine engine(o);
+        ASSERT_TRUE(engine.LoadSceneNow(k.scene));
+        engine.Step(0.0f);
+        CameraAnimationManagement::SetIsPlay(true);
+        const pf::Transform* t = engine.scene()->FindObject(k.object)->transform();
+        for (size_t i = 0; i < k.frames.size(); ++i) {
+            engine.Step(k.frames[i]);
+            float yaw = t->eulerAngles().y;
+            if (yaw > 180) yaw -= 360;
+            EXPECT_NEAR(yaw, k.yaw[i], 0.05f) << k.object << " frame " << i;
+        }
+        CameraAnimationManagement::SetIsPlay(false);
+    }
+}
+
 using CameraZoomTest = HudScene;
 
 // The zoom aid raises the overlook's reference to MaxHeight, holds until a key, then W lowers at 10 a second

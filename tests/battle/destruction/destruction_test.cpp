@@ -10,6 +10,8 @@
 #include "battle/destruction/boom_ctr.h"
 #include "battle/destruction/fragments.h"
 #include "battle/destruction/test1.h"
+#include "battle/slicing/fragment_objects.h"
+#include "battle/slicing/task.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/engine.h"
@@ -134,6 +136,23 @@ TEST(SlicingThreadedBlowUp, NothingCutLeavesTheModelAndNegativeTimeKeepsFragment
     EXPECT_GE(n, 3u);
     s.Step(600);
     EXPECT_EQ(s.Fragments().size(), n);
+}
+
+// A model whose cut is still running when the blast comes 5 s in stays whole, and stays whole for good.
+TEST(SlicingThreadedBlowUp, ACutNotDoneAtTheBlastLeavesTheModelWholeForGood) {
+    PropScene s(R"({"name": "Prop", "components": [{"type": "BlowUp", "CutsModel": ["Prop/Crate"]}],
+        "children": [{"name": "Crate", "components": [{"type": "MeshFilter", "mesh": "Cube"}]}]})");
+    s.Step(1);
+    auto* blow = s.Find("Prop")->GetComponent<BlowUp>();
+    ASSERT_EQ(blow->tasks.size(), 1u);
+    // In place of the cut: one that never finishes (it is never handed to a worker).
+    const pf::MeshFilter* crate = s.Find("Crate")->GetComponent<pf::MeshFilter>();
+    blow->tasks[0] = std::make_shared<Slicing::Task>(crate->sharedMesh, Slicing::PlacementOf(*crate->transform()),
+                                                     blow->plane, Vector3{});
+    const pf::Handle<pf::GameObject> model(s.Find("Crate"));
+    s.Step(static_cast<int>(10.0f / kDt));
+    EXPECT_TRUE(model.alive());
+    EXPECT_TRUE(s.Fragments().empty());
 }
 
 // Pieces take the model's place after 1 s as invisible triggers on "posui", merged into one shown mesh; a

@@ -80,7 +80,7 @@ Json Sample() {
       {"name": "Task1", "tip": "Go", "shells": 10,
        "routes": {"Route_1": [[-8, 15], [-2, 18]]},
        "enemies": [{"unit": "Soldier", "at": [-8, 15], "route": "Route_1"}, {"unit": "Tank", "at": [0, 25]}]},
-      {"name": "Task2", "houses": [{"at": [0, 0], "size": [4, 4]}],
+      {"name": "Task2", "houses": [{"at": [0, 0], "size": [8, 6]}],
        "enemies": [{"unit": "Car", "at": [5, 5], "components": [{"type": "EnemyControl", "Hp": 50}]}],
        "objects": [{"template": "Prefabs/EscapeZone", "at": [26, 48]}]}
      ]})");
@@ -134,6 +134,8 @@ TEST_F(LevelDescriptions, ADescriptionThatWouldNotLoadIsRefusedWithItsReason) {
         {"root in no list", [](Json& d) { d["TotalTaskList"] = {"Task1"}; }, "\"Task2\" is in no list"},
         {"army node in a house", [](Json& d) { d["nodes"]["ArmyTank"] = {{"at", {1, 0, 1}}}; },
          "stands in a house of task root \"Task2\""},
+        {"a house of a size no look was made for", [](Json& d) { d["houses"][0]["size"] = {7, 1}; },
+         "no look for a house of that size (Prefabs/Houses/7x1x3): run python3 tools/make_scenery.py"},
         {"army node in the air", [](Json& d) { d["nodes"]["ArmyArmed"] = {{"at", {0, 30, -40}}}; }, "on the ground"},
         {"two roots of a name", [](Json& d) { d["roots"][1]["name"] = "Task1"; }, "two task roots named"},
         {"two units of a name", [](Json& d) { d["roots"][0]["enemies"][1]["name"] = "Soldier_1"; },

@@ -1,6 +1,7 @@
 // The army of variant "BaseB" spawned on Lv1 as the HUD does at the start of play, and the helicopter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/units/base_army.h"
@@ -69,6 +70,33 @@ TEST_F(Army, EachKindBringsItsUnitsWithTheDamageOfItsLevel) {
             EXPECT_EQ(u->AttackRange, 8);
             EXPECT_EQ(u->WarningRange, 40);
         }
+    }
+}
+
+// A kind without its template or without spawn points is passed over; the others still come.
+TEST_F(Army, AKindWithoutItsTemplateOrItsNodesIsPassedOver) {
+    struct Case {
+        const char* what;
+        bool dropAircraftTemplate, dropTankNodes;
+        size_t armed, tanks, aircraft;
+    } cases[] = {
+        {"no aircraft template", true, false, 2, 1, 0},
+        {"no tank nodes", false, true, 2, 0, 1},
+    };
+    for (const Case& k : cases) {
+        Constant::Instance().CurUseArmy = kAircraft;
+        LoadLv1();
+        const pf::Template* t = pf::Resources::LoadTemplate("Prefabs/Weapon/ArmyAircraft");
+        ASSERT_TRUE(t);
+        BaseArmy* army = pf::Instantiate(t)->GetComponent<BaseArmy>();
+        ASSERT_TRUE(army);
+        if (k.dropAircraftTemplate) army->Aircraft = nullptr;
+        if (k.dropTankNodes) army->TankNode.clear();
+        army->Create();
+        EXPECT_EQ(army->ListArmed.size(), k.armed) << k.what;
+        EXPECT_EQ(army->ListTank.size(), k.tanks) << k.what;
+        EXPECT_EQ(army->ListAircraft.size(), k.aircraft) << k.what;
+        EXPECT_EQ(Spawned().size(), k.armed + k.tanks + k.aircraft) << k.what;
     }
 }
 
@@ -175,6 +203,54 @@ TEST_F(Helicopter, WithNobodyInRangeItTurnsIdleForGoodAndSpinsItsRotorsPerFrame)
     EXPECT_NEAR(std::fmod(heli()->bigRotor() - main + 360, 360), 10, 1e-3f);
     EXPECT_NEAR(std::fmod(tail - heli()->smallRotor() + 360, 360), 10, 1e-3f);
     EXPECT_LE(heli()->smallRotor(), 0);
+}
+
+// Its target running out of the warning range while it attacks turns it idle for good, even when the target
+// comes back.
+TEST_F(Helicopter, ATargetLeavingTheWarningRangeMidAttackTurnsItIdleForGood) {
+    LoadWith({30, 8, 30}, 60);
+    ASSERT_TRUE(heli());
+    for (int i = 0; i < static_cast<int>(20.0f / kDt) && heli()->aiState != AIState::Attack; ++i) Step(1);
+    ASSERT_EQ(heli()->aiState, AIState::Attack);
+    pf::Transform* tank = engine->scene()->FindObject("Tank_1", true)->transform();
+    tank->SetPosition({200, 0, 200});
+    Step(static_cast<int>(10.0f / kDt));  // past any pause after a burst
+    EXPECT_EQ(heli()->aiState, AIState::Idle);
+    const int shots = events.count("helicopterShot");
+    tank->SetPosition({40, 0, 40});
+    Step(static_cast<int>(10.0f / kDt));
+    EXPECT_EQ(heli()->aiState, AIState::Idle);
+    EXPECT_EQ(events.count("helicopterShot"), shots);
+}
+
+// Each rocket leaves the first muzzle facing its aim point, flies straight with radius 5 for the helicopter's
+// side and explodes without splash; the aim is the target's position, x and z scattered by RandomRange.
+TEST_F(Helicopter, ItsRocketsFlyStraightWithRadiusFiveAndNoSplash) {
+    LoadWith({30, 8, 30}, 60);
+    ASSERT_TRUE(heli());
+    std::vector<Rocket*> before;
+    for (pf::GameObject* root : engine->scene()->GetRootGameObjects())
+        if (Rocket* r = root->GetComponentInChildren<Rocket>(true)) before.push_back(r);
+    Rocket* shell = nullptr;
+    for (int i = 0; i < static_cast<int>(20.0f / kDt) && !shell; ++i) {
+        Step(1);
+        for (pf::GameObject* root : engine->scene()->GetRootGameObjects())
+            if (Rocket* r = root->GetComponentInChildren<Rocket>(true);
+                r && std::find(before.begin(), before.end(), r) == before.end())
+                shell = r;
+    }
+    ASSERT_TRUE(shell);
+    EXPECT_FALSE(shell->isCurve);
+    EXPECT_FALSE(shell->isBoom);
+    EXPECT_EQ(shell->m_Radius, 5);
+    EXPECT_EQ(shell->campType, CampType::Friend);
+    EXPECT_EQ(shell->DamageValue, 1);
+    const Json shot = events.of("helicopterShot").front();
+    const Vector3 aim{shot["aim"][0].get<float>(), shot["aim"][1].get<float>(), shot["aim"][2].get<float>()};
+    const Vector3 tank = engine->scene()->FindObject("Tank_1", true)->transform()->position();
+    EXPECT_LE(std::fabs(aim.x - tank.x), heli()->RandomRange + 0.1f);
+    EXPECT_LE(std::fabs(aim.z - tank.z), heli()->RandomRange + 0.1f);
+    EXPECT_EQ(shell->targetPos, aim);
 }
 
 TEST_F(Helicopter, NoBlastHurtsIt) {

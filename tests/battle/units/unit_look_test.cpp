@@ -4,7 +4,9 @@
 
 #include "battle/units/hit_flash.h"
 #include "battle/units/turret_aim.h"
+#include "platform/render/effect_style.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene.h"
 #include "tests/battle/edited_level.h"
 
 namespace {
@@ -63,6 +65,39 @@ TEST_F(UnitLook, ATanksTurretComesRoundToItsTargetAheadOfItsHullAndHomeAfter) {
 }
 
 float FlashOf(const pf::MeshRenderer* r) { return r->propertyBlock().GetFloat("_Flash"); }
+
+// The enemy tanks flash at the muzzle as the player's weapon does: the flash is made where the shell leaves.
+TEST_F(UnitLook, EnemyTanksFlashAtTheMuzzleWhenTheyFire) {
+    for (const char* templ : {"Prefabs/Unit/Tank", "Prefabs/TanqueAbramsMarron", "Prefabs/Unit/Boss"}) {
+        SCOPED_TRACE(templ);
+        pf::EventCapture events;
+        LoadEdited("Lv1", 1, [&](pf::Json& s) {
+            pf::Json u = Placed("Gunner", templ, {30, 0, 0});
+            u["components"] = {{{"type", "NavMeshAgent"}, {"speed", 0}},
+                               {{"type", "NpcPath"}, {"isPathfind", false}},
+                               {{"type", "EnemyControl"}, {"Hp", 100000}, {"WarningRange", 200}, {"AttackRange", 200}}};
+            Root(s, "Task1")["children"][1]["children"].push_back(u);
+        });
+        const pf::Handle<EnemyControl> tank(unit("Gunner"));
+        ASSERT_TRUE(tank.alive());
+        ViewManager::instance->StartGame();
+        auto shots = [&] {
+            int n = 0;
+            for (const auto& e : events.of("unitShot")) n += e["name"].get<std::string>() == "Gunner";
+            return n;
+        };
+        for (int f = 0; f < 60 * 15 && shots() == 0; ++f) Step(1);
+        ASSERT_GE(shots(), 1) << "it never fired";
+        ASSERT_TRUE(tank->ShootPos.alive());
+        const pf::Vector3 muzzle = tank->ShootPos->position();
+        int flashes = 0;
+        for (pf::GameObject* root : engine->scene()->GetRootGameObjects())
+            for (const pf::EffectStyle* fx : root->GetComponentsInChildren<pf::EffectStyle>())
+                flashes += fx->kind == pf::EffectStyle::Kind::Flash && fx->smoke &&
+                           (fx->transform()->position() - muzzle).magnitude() < 0.05f;
+        EXPECT_EQ(flashes, 1);
+    }
+}
 
 TEST_F(UnitLook, AHitTintsTheUnitsRenderersBrieflyAndThenLeavesThemAsTheyWere) {
     Load("Lv1", 1);

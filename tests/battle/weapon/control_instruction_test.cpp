@@ -69,6 +69,10 @@ TEST_F(Director, MarkerNamesThatAreNoFiniteNumberFireAtOnce) {
     EXPECT_EQ(MarkerDelay("2s"), 0.0f);
     EXPECT_EQ(MarkerDelay("inf"), 0.0f);
     EXPECT_EQ(MarkerDelay("nan"), 0.0f);
+    EXPECT_EQ(MarkerDelay("0x2"), 0.0f);  // not a decimal number
+    EXPECT_EQ(MarkerDelay("+0.25"), 0.25f);
+    EXPECT_EQ(MarkerDelay("2e-1"), 0.2f);
+    EXPECT_EQ(MarkerDelay(""), 0.0f);
 }
 
 TEST_F(Director, HidesAndShowsTheAimControlsATenthOfASecondLater) {
