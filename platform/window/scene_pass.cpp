@@ -230,7 +230,7 @@ void Renderer::DrawScene(const Camera& cam, int width, int height) {
     const Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     shadowsDrawn_ = false;
     DrawMeshes(cam, viewProj);  // the sky goes in after the opaque items, where they left the depth clear
-    DrawEffects(cam, viewProj);
+    DrawEffects(viewProj);
     glViewport(0, 0, width, height);
 }
 
@@ -238,6 +238,7 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     Scene* scene = SceneManager::GetActiveScene();
     effects_.clear();
     if (!scene) {
+        BuildEffects(cam);
         ClearView(cam);
         DrawSky(cam, viewProj);
         return;
@@ -324,6 +325,10 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     Matrix4x4 lightVp;
     const bool shadows = sun && DrawShadowMap(cam, sun->transform()->forward(), casters, instanced, lightVp);
     shadowsDrawn_ = shadows;
+    // Work for the CPU alone while the rasteriser draws the shadow map, which the lit draws must wait for.
+    BuildEffects(cam);
+    DrawCanvases();
+    canvasesGathered_ = true;
     // Cleared only now: the clear then goes to the rasteriser with what draws over it, not as a batch of its own.
     ClearView(cam);
     const Rect px = cam.pixelRect();
