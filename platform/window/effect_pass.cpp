@@ -42,9 +42,10 @@ constexpr float kTrailSpacing = 0.35f;  // trail puffs per world unit of flight,
 
 }  // namespace
 
-void Renderer::DrawEffects(const Camera& cam, const Matrix4x4& viewProj) {
+void Renderer::BuildEffects(const Camera& cam) {
     puffs_.clear();
     glow_.clear();
+    craterVerts_ = blendVerts_ = 0;
     const Vector3 right = cam.transform()->right(), up = cam.transform()->up();
     auto quad = [](std::vector<PuffVertex>& out, const Vector3 (&p)[4], Color col) {
         const Vector2 uv[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
@@ -69,7 +70,7 @@ void Renderer::DrawEffects(const Camera& cam, const Matrix4x4& viewProj) {
         decal(c.at + Vector3{0, 0.03f, 0}, c.size * 1.5f, {0.2f, 0.15f, 0.1f, 0.55f});
         decal(c.at + Vector3{0, 0.04f, 0}, c.size * 0.8f, {0.05f, 0.04f, 0.03f, 0.85f});
     }
-    const size_t craterVerts = puffs_.size();
+    craterVerts_ = puffs_.size();
 
     const float now = Time::time();
     for (EffectStyle* e : effects_) {
@@ -223,9 +224,13 @@ void Renderer::DrawEffects(const Camera& cam, const Matrix4x4& viewProj) {
         }
     }
     effects_.clear();
-    const size_t blendVerts = puffs_.size();
+    blendVerts_ = puffs_.size();
     puffs_.insert(puffs_.end(), glow_.begin(), glow_.end());
+}
+
+void Renderer::DrawEffects(const Matrix4x4& viewProj) {
     if (puffs_.empty()) return;
+    const size_t craterVerts = craterVerts_, blendVerts = blendVerts_;
 
     glUseProgram(puffProgram_);
     glUniformMatrix4fv(glGetUniformLocation(puffProgram_, "uMvp"), 1, GL_FALSE, viewProj.m);

@@ -39,6 +39,7 @@ out vec2 vUv;
 out float vShade;
 out vec3 vWorld;
 out vec3 vLight;
+flat out float vMirrored;  // a mirroring transform turns the winding, and with it gl_FrontFacing, over
 void main() {
     vec3 p = aPos;
     mat4 model = mat4(1.0);
@@ -57,6 +58,7 @@ void main() {
     vUv = aUv;
     vWorld = (world * vec4(p, 1.0)).xyz;
     vLight = (uLightVp * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+    vMirrored = determinant(mat3(world)) < 0.0 ? 1.0 : 0.0;
 })";
 
 // Sky colour toward a world direction: the horizon's haze blending up into the zenith. The fog blends toward
@@ -77,6 +79,7 @@ in vec2 vUv;
 in float vShade;
 in vec3 vWorld;
 in vec3 vLight;
+flat in float vMirrored;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
@@ -107,7 +110,7 @@ void main() {
     vec3 c = base.rgb * vShade;
     if (uMode != 1) {
         vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
+        if (gl_FrontFacing == (vMirrored > 0.5)) n = -n;  // seen from its back
         float d = max(dot(n, uToLight), 0.0);
         if (d > 0.0) d *= lit();
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
@@ -165,14 +168,14 @@ uniform sampler2D uTex;
 out vec4 frag;
 void main() { frag = texture(uTex, vUv) * vColor; })";
 
-// Soft round puffs (smoke, flashes, craters): uv runs -1..1 over the quad.
+// Soft round puffs (smoke, flashes, craters): uv runs -1..1 over the quad. Past the rim the alpha is 0, which
+// both blends leave unchanged: no discard, so the rasteriser may test depth before shading.
 const char* kPuffFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 out vec4 frag;
 void main() {
     float r = length(vUv);
-    if (r > 1.0) discard;
     frag = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.45, 1.0, r)));
 })";
 
@@ -337,16 +340,16 @@ void Renderer::DrawFrame(int width, int height) {
     }
     gl::Check("the scene");
 
+    if (!canvasesGathered_) DrawCanvases();  // gathered with the scene when it had one
+    canvasesGathered_ = false;
+    if (overlay_) overlay_();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawCanvases();
-    gl::Check("the UI canvases");
-    if (overlay_) overlay_();
-    UiFlush();
+    UiSubmit();
     glDisable(GL_SCISSOR_TEST);
-    gl::Check("the window's overlay");
+    gl::Check("the UI canvases and the window's overlay");
     text_.EndFrame();
     if (frame_ % 60 == 0) Sweep();
 }
@@ -503,28 +506,41 @@ void Renderer::UiBegin(const Matrix4x4& mvp, GLuint texture, bool clipped, Rect 
 }
 
 void Renderer::UiFlush() {
-    if (uiVerts_.empty()) return;
-    glUseProgram(uiProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uMvp"), 1, GL_FALSE, uiMvp_.m);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, uiTexture_);
-    if (uiClipped_) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(std::floor(uiClip_.x * scale_)), static_cast<GLint>(std::floor(uiClip_.y * scale_)),
-                  static_cast<GLsizei>(std::ceil(std::max(0.0f, uiClip_.width * scale_))),
-                  static_cast<GLsizei>(std::ceil(std::max(0.0f, uiClip_.height * scale_))));
-    } else {
-        glDisable(GL_SCISSOR_TEST);
+    if (uiVerts_.size() == uiRunStart_) return;
+    uiRuns_.push_back({uiMvp_, uiTexture_, uiClipped_, uiClip_, uiRunStart_, uiVerts_.size() - uiRunStart_});
+    uiRunStart_ = uiVerts_.size();
+}
+
+void Renderer::UiSubmit() {
+    UiFlush();
+    if (!uiRuns_.empty()) {
+        glUseProgram(uiProgram_);
+        const GLint mvp = glGetUniformLocation(uiProgram_, "uMvp");
+        glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(),
+                     GL_STREAM_DRAW);
+        for (const UiRun& r : uiRuns_) {
+            glUniformMatrix4fv(mvp, 1, GL_FALSE, r.mvp.m);
+            glBindTexture(GL_TEXTURE_2D, r.texture);
+            if (r.clipped) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(std::floor(r.clip.x * scale_)), static_cast<GLint>(std::floor(r.clip.y * scale_)),
+                          static_cast<GLsizei>(std::ceil(std::max(0.0f, r.clip.width * scale_))),
+                          static_cast<GLsizei>(std::ceil(std::max(0.0f, r.clip.height * scale_))));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+            ++drawCalls_;
+        }
+        glBindVertexArray(0);
     }
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
-    ++drawCalls_;
     uiVerts_.clear();
-    glBindVertexArray(0);
+    uiRuns_.clear();
+    uiRunStart_ = 0;
 }
 
 }  // namespace pf

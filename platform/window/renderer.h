@@ -66,6 +66,7 @@ private:
         uint64_t version = 0;
         std::weak_ptr<Mesh> owner;
         long lastUsed = 0;
+        bool closed = false;  // a solid seen from outside: its back faces need no drawing
     };
     struct GpuTexture {
         GLuint id = 0;
@@ -119,11 +120,14 @@ private:
         Matrix4x4 model;
         Vector3 lo, hi;
         Look look;
-        bool plain;   // no property block: a repeated mesh batched with its like
-        bool casts;   // into the shadow map
+        bool plain;     // no property block: a repeated mesh batched with its like
+        bool casts;     // into the shadow map
         bool inView;
+        bool mirrored;  // its transform turns the winding over
     };
     void DrawMeshes(const Camera& cam, const Matrix4x4& viewProj);
+    // The whole target to the camera's background colour, depth cleared (the viewport does not limit it).
+    void ClearView(const Camera& cam);
     // The sky gradient from the camera's background colour, where no opaque item drew (depth still clear).
     void DrawSky(const Camera& cam, const Matrix4x4& viewProj);
     // Depth of the casters as the sun sees them, over the part of the world the camera shows; casters that
@@ -136,7 +140,9 @@ private:
     // The lit programs' uniforms that stay for a frame, set on both (plain and textured).
     void SetLitFrameUniforms(const Camera& cam, const Vector3& toLight, Color lightColor, bool shadows,
                              const Matrix4x4& lightVp, float shadowBias);
-    void DrawEffects(const Camera& cam, const Matrix4x4& viewProj);
+    // The effects' puffs for this frame, on the CPU (while the rasteriser draws the shadow map), then drawn.
+    void BuildEffects(const Camera& cam);
+    void DrawEffects(const Matrix4x4& viewProj);
     void DrawPostPasses(const Camera& cam, int width, int height);
     void DrawCanvases();
     void DrawUiText(Text& text, const Matrix4x4& mvp, bool overlay);
@@ -146,10 +152,12 @@ private:
     void EnsureTarget(int width, int height);
     void Sweep();
 
-    // UI batching: quads and triangles with one texture, one clip and one transform.
+    // UI batching: runs of quads and triangles with one texture, one clip and one transform, gathered for the
+    // frame (the canvases while the rasteriser draws the shadow map), then uploaded at once and drawn in order.
     void UiBegin(const Matrix4x4& mvp, GLuint texture, bool clipped, Rect clip);
     void UiPush(const UiVertex& v) { uiVerts_.push_back(v); }
-    void UiFlush();
+    void UiFlush();  // ends the current run
+    void UiSubmit();
     Matrix4x4 ScreenOrtho() const;
 
     bool ready_ = false;
@@ -165,7 +173,17 @@ private:
     std::unordered_map<const Texture2D*, GpuTexture> textures_;
     TextCache text_;
 
+    struct UiRun {
+        Matrix4x4 mvp;
+        GLuint texture;
+        bool clipped;
+        Rect clip;
+        size_t first, count;
+    };
     std::vector<UiVertex> uiVerts_;
+    std::vector<UiRun> uiRuns_;
+    size_t uiRunStart_ = 0;
+    bool canvasesGathered_ = false;
     Matrix4x4 uiMvp_;
     GLuint uiTexture_ = 0;
     bool uiClipped_ = false;
@@ -175,6 +193,7 @@ private:
 
     std::vector<PuffVertex> puffs_;
     std::vector<PuffVertex> glow_;  // fire and sparks, added onto what is behind
+    size_t craterVerts_ = 0, blendVerts_ = 0;  // puffs_ holds the craters, then the blended puffs, then glow_
     std::vector<Trail> trails_;
     std::vector<EffectStyle*> effects_;  // gathered with the meshes, drawn after them
     std::vector<Crater> craters_;

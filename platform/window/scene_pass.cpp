@@ -13,6 +13,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/window/closed_mesh.h"
 #include "platform/window/gl_util.h"
 #include "platform/window/renderer.h"
 
@@ -54,15 +55,26 @@ void Collect(GameObject* go, uint32_t mask, std::vector<DrawItem>& items, std::v
     for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i)->gameObject(), mask, items, effects, sun);
 }
 
-// A material's "_Cull" as in its files: 0 (or none) draws both sides, 1 culls front faces, 2 back faces.
-void ApplyCull(const Material* m) {
-    const int cull = m && m->HasProperty("_Cull") ? static_cast<int>(m->GetFloat("_Cull")) : 0;
-    if (cull == 1 || cull == 2) {
+// Which faces a draw culls. A material's "_Cull" as in its files: 0 (or none) draws both sides, 1 culls front
+// faces, 2 back faces. A closed solid culls its back faces anyway, as they are always hidden, and in the shadow
+// map its front faces: the far side casts the same shadow and the lit side stays clear of acne. A mirroring
+// transform turns the winding over. Open meshes (cut fragments, planes) cast from both sides.
+void ApplyCull(int materialCull, bool closed, bool mirrored, bool shadowMap) {
+    int cull = shadowMap ? (closed ? 1 : 0) : materialCull == 1 || materialCull == 2 ? materialCull : closed ? 2 : 0;
+    if (mirrored && cull) cull = 3 - cull;
+    if (cull) {
         glEnable(GL_CULL_FACE);
         glCullFace(cull == 1 ? GL_FRONT : GL_BACK);
     } else {
         glDisable(GL_CULL_FACE);
     }
+}
+
+bool Mirrors(const Matrix4x4& m) {
+    const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                      m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                      m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0.0f;
 }
 
 int ShaderMode(const Material* m) {
@@ -203,6 +215,7 @@ Renderer::GpuMesh* Renderer::MeshFor(const std::shared_ptr<Mesh>& mesh, uint64_t
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(tris.size());
+    g.closed = IsClosedSolid(m);
     g.version = version;
     g.owner = mesh;
     g.lastUsed = frame_;
@@ -212,16 +225,12 @@ Renderer::GpuMesh* Renderer::MeshFor(const std::shared_ptr<Mesh>& mesh, uint64_t
 
 void Renderer::DrawScene(const Camera& cam, int width, int height) {
     const Rect px = cam.pixelRect();
-    glViewport(0, 0, width, height);
-    const Color bg = cam.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(static_cast<GLint>(px.x * scale_), static_cast<GLint>(px.y * scale_),
                static_cast<GLsizei>(px.width * scale_), static_cast<GLsizei>(px.height * scale_));
     const Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     shadowsDrawn_ = false;
     DrawMeshes(cam, viewProj);  // the sky goes in after the opaque items, where they left the depth clear
-    DrawEffects(cam, viewProj);
+    DrawEffects(viewProj);
     glViewport(0, 0, width, height);
 }
 
@@ -229,6 +238,8 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     Scene* scene = SceneManager::GetActiveScene();
     effects_.clear();
     if (!scene) {
+        BuildEffects(cam);
+        ClearView(cam);
         DrawSky(cam, viewProj);
         return;
     }
@@ -302,7 +313,8 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         if (it.blended || static_cast<GpuMesh*>(it.mesh)->count == 0) continue;
         const bool block = animated(it);
         const bool casts = it.renderer->castShadows && (block || ShaderMode(it.renderer->sharedMaterial().get()) != 1);
-        const Drawn d{it.renderer, static_cast<GpuMesh*>(it.mesh), it.model, it.lo, it.hi, it.look, !block, casts, it.inView};
+        const Drawn d{it.renderer, static_cast<GpuMesh*>(it.mesh), it.model, it.lo, it.hi, it.look, !block, casts, it.inView,
+                      Mirrors(it.model)};
         if (block || repeated(it)) {
             instanced.push_back(d);
             it.inView = false;  // drawn with its copies
@@ -313,6 +325,12 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
     Matrix4x4 lightVp;
     const bool shadows = sun && DrawShadowMap(cam, sun->transform()->forward(), casters, instanced, lightVp);
     shadowsDrawn_ = shadows;
+    // Work for the CPU alone while the rasteriser draws the shadow map, which the lit draws must wait for.
+    BuildEffects(cam);
+    DrawCanvases();
+    canvasesGathered_ = true;
+    // Cleared only now: the clear then goes to the rasteriser with what draws over it, not as a batch of its own.
+    ClearView(cam);
     const Rect px = cam.pixelRect();
     glViewport(static_cast<GLint>(px.x * scale_), static_cast<GLint>(px.y * scale_),
                static_cast<GLsizei>(px.width * scale_), static_cast<GLsizei>(px.height * scale_));
@@ -373,7 +391,7 @@ void Renderer::DrawMeshes(const Camera& cam, const Matrix4x4& viewProj) {
         glUniform1i(u.mode, it.look.mode);
         glUniform1f(u.intensity, it.look.intensity);
         if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
-        ApplyCull(m);
+        ApplyCull(it.look.cull, g->closed && !it.blended, Mirrors(it.model), false);
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
@@ -451,7 +469,10 @@ void Renderer::DrawInstanced(const std::vector<const Drawn*>& items, const Matri
         glUniform1i(glGetUniformLocation(program, "uMode"), look.mode);
         glUniform1f(glGetUniformLocation(program, "uIntensity"), look.intensity);
         if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
-        ApplyCull(m);
+        // Copies mirrored and not cannot share one culled side.
+        const bool mirrored = g.members[0]->mirrored;
+        const bool alike = std::all_of(g.members.begin(), g.members.end(), [&](const Drawn* d) { return d->mirrored == mirrored; });
+        ApplyCull(look.cull, gm->closed && alike, mirrored, depthOnly);
         glBindVertexArray(gm->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
@@ -481,6 +502,12 @@ void Renderer::DrawInstanced(const std::vector<const Drawn*>& items, const Matri
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+}
+
+void Renderer::ClearView(const Camera& cam) {
+    const Color bg = cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
@@ -597,7 +624,7 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the light's frame keeps the camera's handedness
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -626,6 +653,7 @@ bool Renderer::DrawShadowMap(const Camera& cam, const Vector3& lightDir, const s
     };
     for (const Drawn& d : casters) {
         if (!shades(d)) continue;
+        ApplyCull(d.look.cull, d.mesh->closed, d.mirrored, true);
         const Matrix4x4 mvp = lightVp * d.model;
         glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
         glBindVertexArray(d.mesh->vao);

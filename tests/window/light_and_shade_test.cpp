@@ -125,3 +125,19 @@ TEST_F(LightAndShade, ABlockThatCastsNoShadowLeavesTheGroundLit) {
     const float a = pic.luma(cam->WorldToScreenPoint({3.2f, 0, 0})), b = pic.luma(cam->WorldToScreenPoint({-3.2f, 0, 0}));
     EXPECT_NEAR(a, b, 0.03f);
 }
+
+// Solids are drawn without their hidden faces, and cast from their far side: a mirrored block must still show
+// its near faces and cast the same shadow.
+TEST_F(LightAndShade, AMirroredBlockLooksAndShadesAsTheBlockDoes) {
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vector3 points[] = {{3.2f, 0, 0}, {-3.2f, 0, 0}, {0, 1.5f, -1.5f}, {-1.0f, 2.5f, -1.5f}, {0, 3.0f, 0}};
+    const Picture plain = Draw();
+    GameObject::Find("Block")->transform()->SetLocalScale({-3, 3, 3});
+    const Picture mirrored = Draw();
+    for (const Vector3& p : points) {
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        EXPECT_NEAR(plain.luma(s), mirrored.luma(s), 0.02f) << "at " << p.x << ", " << p.y << ", " << p.z;
+    }
+    EXPECT_GT(plain.luma(cam->WorldToScreenPoint({0, 1.5f, -1.5f})), 0.15f) << "the block's near face is drawn";
+}
