@@ -241,12 +241,11 @@ def grass_texture():
     png("Textures/Grass", size, size, rows)
 
 
-def road_texture():
+def road_texture(name="Road", dirt=(0.6, 0.5, 0.36), rut=(0.47, 0.38, 0.27), verge=(0.38, 0.52, 0.25), seed=8):
     # Across the road (u) a dirt track with two wheel ruts and grassy verges; along it (v) 8 m of noise.
     w, h = 64, 128
-    nz = Noise(8, 128)
-    rng = random.Random(9)
-    dirt, rut, verge = (0.6, 0.5, 0.36), (0.47, 0.38, 0.27), (0.38, 0.52, 0.25)
+    nz = Noise(seed, 128)
+    rng = random.Random(seed + 1)
     rows = []
     for y in range(h):
         row = []
@@ -261,7 +260,7 @@ def road_texture():
             k = 0.9 + 0.2 * rng.random() + (n - 0.5) * 0.2
             row.append(to_bytes(tuple(v * k for v in c)))
         rows.append(row)
-    png("Textures/Road", w, h, rows)
+    png("Textures/" + name, w, h, rows)
 
 
 # ------------------------------------------------------------------ the ground and the hills
@@ -1116,25 +1115,7 @@ def themed_ground_texture(theme, seed):
 def themed_road_texture(theme, seed):
     """The road texture with the theme's dirt and its ground for verges."""
     dirt, rut = BASE_PALETTES[theme][7:9]
-    verge = BASES[THEMES.index(theme)][4]
-    w, h = 64, 128
-    nz = Noise(seed, 128)
-    rng = random.Random(seed + 1)
-    rows = []
-    for y in range(h):
-        row = []
-        for x in range(w):
-            u = (x + 0.5) / w
-            n = nz.fbm(x * 2, y, 8, 3)
-            c = dirt
-            for centre in (0.33, 0.67):
-                c = mix(c, rut, (1 - smooth(0.03, 0.08, abs(u - centre))) * 0.8)
-            edge = min(u, 1 - u) + (n - 0.5) * 0.06
-            c = mix(verge, c, smooth(0.06, 0.13, edge))
-            k = 0.9 + 0.2 * rng.random() + (n - 0.5) * 0.2
-            row.append(to_bytes(tuple(v * k for v in c)))
-        rows.append(row)
-    png("Textures/Road" + theme, w, h, rows)
+    road_texture("Road" + theme, dirt, rut, BASES[THEMES.index(theme)][4], seed)
 
 
 def look(name, parts):

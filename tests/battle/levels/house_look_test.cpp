@@ -12,22 +12,15 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "tests/support/assets_engine.h"
 
 namespace {
 
 using pf::Json;
 
-std::string Assets() { return std::string(ARTILLERY_SOURCE_DIR) + "/assets"; }
+using testing_support::GameAssets;
 
-class HouseLooks : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pf::EngineOptions o;
-        o.assetsDir = Assets();
-        engine = std::make_unique<pf::Engine>(o);
-    }
-    std::unique_ptr<pf::Engine> engine;
-};
+class HouseLooks : public testing_support::AssetsEngineTest {};
 
 void Gather(const pf::GameObject* go, std::vector<const pf::GameObject*>& houses) {
     if (go->name == "House" && go->GetComponent<pf::BoxCollider>()) houses.push_back(go);
@@ -55,11 +48,11 @@ void ExpectDrawnInsideItsBox(const pf::GameObject* house, const std::string& whe
 }
 
 TEST_F(HouseLooks, EveryHouseOfEveryLevelIsDrawnInsideItsBox) {
-    pf::ObjectBuilder builder(Assets());
+    pf::ObjectBuilder builder(GameAssets());
     int houses = 0;
-    for (const std::string& level : levels::DescribedLevels(Assets())) {
+    for (const std::string& level : levels::DescribedLevels(GameAssets())) {
         std::string error;
-        auto staged = builder.BuildScene(Assets() + "/Scenes/" + level + ".json", error);
+        auto staged = builder.BuildScene(GameAssets() + "/Scenes/" + level + ".json", error);
         ASSERT_TRUE(staged) << level << ": " << error;
         std::vector<const pf::GameObject*> found;
         for (const auto& root : staged->roots) Gather(root.get(), found);
@@ -88,10 +81,10 @@ TEST_F(HouseLooks, TheLookFollowsTheShapeAndTheBoxStaysTheDescriptions) {
         {R"({"at": [-12, 5], "size": [8, 6]})", {-12, 1.5f, 5}, {8, 3, 6}, "Prefabs/Houses/8x6x3", Top::Ridge},
         {R"({"at": [-12, 5], "size": [6, 8]})", {-12, 1.5f, 5}, {6, 3, 8}, "Prefabs/Houses/8x6x3", Top::Ridge},
     };
-    std::ifstream in(Assets() + "/Levels/Lv1.json");
+    std::ifstream in(GameAssets() + "/Levels/Lv1.json");
     std::stringstream text;
     text << in.rdbuf();
-    std::ifstream sk(Assets() + "/Levels/skeleton.json");
+    std::ifstream sk(GameAssets() + "/Levels/skeleton.json");
     std::stringstream skText;
     skText << sk.rdbuf();
     std::map<std::string, const pf::Mesh*> meshes;
@@ -103,12 +96,12 @@ TEST_F(HouseLooks, TheLookFollowsTheShapeAndTheBoxStaysTheDescriptions) {
         Json scene;
         std::string error;
         ASSERT_TRUE(levels::ExpandLevel(Json::parse(skText.str()), desc, "LvT", scene, error)) << error;
-        ASSERT_TRUE(levels::CheckLevel(Assets(), scene, "LvT", error)) << error;
+        ASSERT_TRUE(levels::CheckLevel(GameAssets(), scene, "LvT", error)) << error;
         for (const Json& o : scene["objects"])
             if (o["name"] == "Walls") {
                 EXPECT_EQ(o["children"][0]["children"][0]["template"], c.look);
             }
-        pf::ObjectBuilder builder(Assets());
+        pf::ObjectBuilder builder(GameAssets());
         auto staged = builder.BuildSceneFromJson(scene, "Scenes/LvT.json", error);
         ASSERT_TRUE(staged) << error;
         std::vector<const pf::GameObject*> found;

@@ -12,13 +12,14 @@
 #include "platform/builder.h"
 #include "platform/engine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/assets_engine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pf::Json;
 
-std::string Assets() { return std::string(ARTILLERY_SOURCE_DIR) + "/assets"; }
+using testing_support::GameAssets;
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -27,36 +28,28 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
-class LevelDescriptions : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pf::EngineOptions o;
-        o.assetsDir = Assets();
-        engine = std::make_unique<pf::Engine>(o);
-    }
-    std::unique_ptr<pf::Engine> engine;
-};
+class LevelDescriptions : public testing_support::AssetsEngineTest {};
 
 TEST_F(LevelDescriptions, EveryCommittedLevelSceneIsItsDescriptionExpanded) {
-    const auto names = levels::DescribedLevels(Assets());
+    const auto names = levels::DescribedLevels(GameAssets());
     ASSERT_GE(names.size(), 30u);
     for (int n = 1; n <= 30; ++n)
         EXPECT_NE(std::find(names.begin(), names.end(), "Lv" + std::to_string(n)), names.end()) << "Lv" << n;
     for (const std::string& level : names) {
         pf::Json scene;
         std::string error;
-        ASSERT_TRUE(levels::MakeLevel(Assets(), level, scene, error)) << error;
-        EXPECT_EQ(levels::SceneText(scene), ReadText(Assets() + "/Scenes/" + level + ".json"))
+        ASSERT_TRUE(levels::MakeLevel(GameAssets(), level, scene, error)) << error;
+        EXPECT_EQ(levels::SceneText(scene), ReadText(GameAssets() + "/Scenes/" + level + ".json"))
             << level << ": run make_levels " << level;
     }
 }
 
 TEST_F(LevelDescriptions, EverySceneAndTemplateLoads) {
-    pf::ObjectBuilder builder(Assets());
+    pf::ObjectBuilder builder(GameAssets());
     int scenes = 0, templates = 0;
-    for (const auto& e : fs::recursive_directory_iterator(Assets())) {
+    for (const auto& e : fs::recursive_directory_iterator(GameAssets())) {
         const std::string path = e.path().string();
-        const std::string rel = fs::relative(e.path(), Assets()).string();
+        const std::string rel = fs::relative(e.path(), GameAssets()).string();
         if (e.path().extension() != ".json" || path.ends_with(".sprite.json")) continue;
         std::string error;
         if (rel.starts_with("Scenes/")) {
@@ -87,7 +80,7 @@ Json Sample() {
 }
 
 Json Skeleton() {
-    std::ifstream in(Assets() + "/Levels/skeleton.json");
+    std::ifstream in(GameAssets() + "/Levels/skeleton.json");
     std::stringstream s;
     s << in.rdbuf();
     return Json::parse(s.str());
@@ -97,7 +90,7 @@ TEST_F(LevelDescriptions, ShorthandsExpandIntoTheBuilderForm) {
     Json scene;
     std::string error;
     ASSERT_TRUE(levels::ExpandLevel(Skeleton(), Sample(), "LvT", scene, error)) << error;
-    ASSERT_TRUE(levels::CheckLevel(Assets(), scene, "LvT", error)) << error;
+    ASSERT_TRUE(levels::CheckLevel(GameAssets(), scene, "LvT", error)) << error;
     const Json* task1 = nullptr;
     const Json* task2 = nullptr;
     const Json* manager = nullptr;
@@ -184,7 +177,7 @@ TEST_F(LevelDescriptions, ADescriptionThatWouldNotLoadIsRefusedWithItsReason) {
         Json scene;
         std::string error;
         const bool ok = levels::ExpandLevel(Skeleton(), desc, "LvT", scene, error) &&
-                        levels::CheckLevel(Assets(), scene, "LvT", error);
+                        levels::CheckLevel(GameAssets(), scene, "LvT", error);
         EXPECT_FALSE(ok) << c.what;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(error.rfind("LvT", 0), 0u) << c.what << ": the error names the level: " << error;
@@ -194,7 +187,7 @@ TEST_F(LevelDescriptions, ADescriptionThatWouldNotLoadIsRefusedWithItsReason) {
 // The tool itself: a refused description writes nothing; --check finds a stale scene.
 TEST_F(LevelDescriptions, TheToolWritesNothingWhenADescriptionIsRefused) {
     testing_support::TempDir dir;
-    for (const auto& e : fs::directory_iterator(Assets()))
+    for (const auto& e : fs::directory_iterator(GameAssets()))
         if (e.path().filename() != "Scenes" && e.path().filename() != "Levels")
             fs::create_symlink(e.path(), fs::path(dir.path()) / e.path().filename());
     dir.Write("Levels/skeleton.json", Skeleton().dump(1));
