@@ -138,11 +138,11 @@ TEST_F(PrefsTest, CommitThenReopenRoundTripsEveryValue) {
         fs::remove(dir_ / "prefs.json");
         {
             PrefStore s(dir_.string(), sync);
-            for (const auto& [k, v] : cases) std::visit([&](const auto& x) {
+            for (const auto& [k, v] : cases) std::visit([&s, &key = k](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, int>) s.SetInt(k, x);
-                else if constexpr (std::is_same_v<T, float>) s.SetFloat(k, x);
-                else s.SetString(k, x);
+                if constexpr (std::is_same_v<T, int>) s.SetInt(key, x);
+                else if constexpr (std::is_same_v<T, float>) s.SetFloat(key, x);
+                else s.SetString(key, x);
             }, v);
             ASSERT_TRUE(s.Commit());
             EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
