@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -32,7 +33,8 @@ bool ReadFloats(const Json& doc, const char* key, std::vector<float>& out, std::
     }
     out.reserve(a->size());
     for (const Json& v : *a) {
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
+        // A double beyond float's range would become infinite (or undefined) as a float.
+        if (!v.is_number() || !(std::abs(v.get<double>()) <= std::numeric_limits<float>::max())) {
             error = std::string("\"") + key + "\" holds a value that is not a finite number";
             return false;
         }
@@ -193,7 +195,8 @@ private:
         }
         double d = 0.0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-        if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(d)) return false;
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !(std::abs(d) <= std::numeric_limits<float>::max()))
+            return false;
         out = static_cast<float>(d);
         return true;
     }

@@ -131,6 +131,7 @@ TEST(MeshFiles, BadFilesAreRefusedWithTheReason) {
                  {"{" + head + tri + R"("triangles": [0,1,2], "uv": [0,0, 1,0, 1]})", "\"uv\" must be"},
                  {"{" + head + tri + R"("triangles": [0,1,1.5]})", "out of range"},
                  {"{" + head + R"("vertices": [0,0,[0]], "triangles": [0,0,0]})", "not a finite number"},
+                 {"{" + head + R"("vertices": [0,0,1e39], "triangles": [0,0,0]})", "not a JSON object"},  // beyond a float
                  {R"({"format": 5, "version": 1, "vertices": [0,0,0], "triangles": [0,0,0]})", "not a mesh file"},
                  {"{" + head + tri + R"("triangles": [0,1,2], "name": 5})", "\"name\" must be a string"}};
     for (const Case& c : cases) {
